@@ -9,7 +9,8 @@ need() { dpkg -s "$1" >/dev/null 2>&1 || want+=("$1"); }
 
 need cmake; need g++; need make; need libboost-dev; need libgtest-dev
 if [ "${1:-}" != "--build-only" ]; then
-  need nodejs; need npm; need chromium; need fonts-noto-cjk
+  command -v node >/dev/null || want+=(nodejs npm)
+  need chromium; need fonts-noto-cjk
 fi
 
 if [ ${#want[@]} -gt 0 ]; then
