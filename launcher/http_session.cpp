@@ -1,0 +1,121 @@
+#include "http_session.hpp"
+
+#include "page_server.hpp"
+#include "server_replies.hpp"
+
+#include <array>
+
+namespace wayloom {
+namespace beast = boost::beast;
+namespace {
+
+constexpr std::size_t kHeaderSizeLimit = 1 << 20;
+// A body up to this size is read and dropped so the connection can carry the
+// next request; a larger one ends the connection after the reply.
+constexpr std::uint64_t kBodyDrainLimit = 256 * 1024;
+// After a closing reply, unread input is drained this long so the peer gets
+// the reply before a reset.
+constexpr std::chrono::milliseconds kLingerLimit{500};
+
+bool isParseError(beast::error_code ec) {
+  return ec.category() == http::make_error_code(http::error::bad_target).category();
+}
+
+}  // namespace
+
+HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket, std::string acceptedHost)
+    : stream_(std::move(socket)), acceptedHost_(std::move(acceptedHost)) {}
+
+void HttpSession::start() {
+  stream_.expires_after(kHeaderReadLimit);
+  readHeader();
+}
+
+// Between requests the connection may idle for any length of time; the
+// header limit starts with the next request's first byte.
+void HttpSession::awaitNextRequest() {
+  if (buffer_.size() > 0) return start();
+  stream_.expires_never();
+  stream_.async_read_some(buffer_.prepare(4096),
+                          beast::bind_front_handler(&HttpSession::onFirstByte, shared_from_this()));
+}
+
+void HttpSession::onFirstByte(beast::error_code ec, std::size_t bytes) {
+  if (ec) return close();
+  buffer_.commit(bytes);
+  start();
+}
+
+void HttpSession::readHeader() {
+  parser_.emplace();
+  parser_->header_limit(kHeaderSizeLimit);
+  parser_->body_limit(kBodyDrainLimit);
+  http::async_read_header(stream_, buffer_, *parser_,
+                          beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
+}
+
+void HttpSession::onHeader(beast::error_code ec, std::size_t) {
+  if (ec == http::error::header_limit)
+    return write(errorReply(http::status::request_header_fields_too_large));
+  // A peer that hangs up mid-request gets no reply, like one that times out.
+  if (ec == http::error::partial_message || ec == http::error::end_of_stream) return close();
+  if (ec && isParseError(ec)) return write(errorReply(http::status::bad_request));
+  if (ec) return close();
+
+  stream_.expires_after(kWriteLimit);
+  if (auto reply = answerBeforeHandler(parser_->get())) return write(std::move(*reply));
+  if (parser_->is_done()) return answer(true);
+  const auto length = parser_->content_length();
+  if (length && *length > kBodyDrainLimit) return answer(false);
+  http::async_read(stream_, buffer_, *parser_,
+                   beast::bind_front_handler(&HttpSession::onBody, shared_from_this()));
+}
+
+void HttpSession::onBody(beast::error_code ec, std::size_t) {
+  if (ec == http::error::body_limit) return answer(false);
+  if (ec) return close();
+  answer(true);
+}
+
+void HttpSession::answer(bool connectionReusable) {
+  Response response = servePage(parser_->get(), acceptedHost_);
+  response.keep_alive(connectionReusable && parser_->get().keep_alive());
+  write(std::move(response));
+}
+
+void HttpSession::write(Response response) {
+  response_ = std::move(response);
+  response_.prepare_payload();
+  http::async_write(stream_, response_,
+                    beast::bind_front_handler(&HttpSession::onWrite, shared_from_this()));
+}
+
+void HttpSession::onWrite(beast::error_code ec, std::size_t) {
+  if (ec) return close();
+  if (!response_.keep_alive()) return closeAfterReply();
+  awaitNextRequest();
+}
+
+void HttpSession::closeAfterReply() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(kLingerLimit);
+  discardUntilClosed();
+}
+
+void HttpSession::discardUntilClosed() {
+  // Shared: the bytes are dropped unread, and sessions all run on one thread.
+  static std::array<char, 4096> sink;
+  stream_.async_read_some(boost::asio::buffer(sink),
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            if (ec) return self->close();
+                            self->discardUntilClosed();
+                          });
+}
+
+void HttpSession::close() {
+  beast::error_code ignored;
+  stream_.socket().close(ignored);
+}
+
+}  // namespace wayloom

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "serve_page.hpp"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace wayloom {
+
+// One connection: reads requests one after another, answers each, and
+// enforces the header-read and write limits. Owns itself through the
+// handlers it has pending.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket&& socket, std::string acceptedHost);
+  void start();
+
+ private:
+  void awaitNextRequest();
+  void onFirstByte(boost::beast::error_code ec, std::size_t bytes);
+  void readHeader();
+  void onHeader(boost::beast::error_code ec, std::size_t bytes);
+  void onBody(boost::beast::error_code ec, std::size_t bytes);
+  void answer(bool connectionReusable);
+  void write(Response response);
+  void onWrite(boost::beast::error_code ec, std::size_t bytes);
+  void closeAfterReply();
+  void discardUntilClosed();
+  void close();
+
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  Response response_;
+  std::string acceptedHost_;
+};
+
+}  // namespace wayloom

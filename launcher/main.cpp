@@ -1,0 +1,15 @@
+#include "run.hpp"
+
+#include <iostream>
+#include <string>
+
+int main() {
+  const auto failure = wayloom::run();
+  if (!failure) return 0;
+  std::cerr << failure->text << std::endl;
+  // Keeps a console window opened from the desktop readable until Enter.
+  std::cout << "Press Enter to exit." << std::endl;
+  std::string ignored;
+  std::getline(std::cin, ignored);
+  return 1;
+}
