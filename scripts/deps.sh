@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 want=()
 need() { dpkg -s "$1" >/dev/null 2>&1 || want+=("$1"); }
 
-need cmake; need g++; need make; need libboost-dev; need libgtest-dev
+need cmake; need g++; need make; need libboost-dev; need libgtest-dev; need iproute2
 if [ "${1:-}" != "--build-only" ]; then
   command -v node >/dev/null || want+=(nodejs npm)
   need chromium; need fonts-noto-cjk

@@ -11,6 +11,7 @@ cmake --build build -j2
 ctest --test-dir build --output-on-failure
 
 # The black-box suite takes the binary under test as a parameter.
-WAYLOOM_BIN="$PWD/build/wayloom" node --test --test-concurrency=1 launcher/tests/blackbox/
+WAYLOOM_BIN="$PWD/build/wayloom" scripts/isolated.sh node --test --test-concurrency=1 launcher/tests/blackbox/
 
-npx playwright test
+# The page tests start that same binary on port 8765, in a namespace of their own.
+scripts/isolated.sh npx playwright test
