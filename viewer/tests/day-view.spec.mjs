@@ -1,0 +1,185 @@
+// The day view: choosing a date, the table, the selection and its detail,
+// refreshes overtaken by newer ones, phone-mode polls, and the workbook download.
+import { test, expect, pointsOn } from './support/fixtures.mjs';
+import {
+  TODAY, NO_RECORDS, pauseClock, poll, storeDays, showDate, tableText, selectedRows, expectSelected, timeButton,
+} from './support/view.mjs';
+
+const MARCH_8 = { date: '2024-03-08', points: pointsOn('2024-03-08', [
+  ['08:00:00', 37.5, 127.0], ['08:01:00', 37.51, 127.01], ['08:02:00', 37.52, 127.02]]), workbook: 'book of the 8th' };
+const MARCH_7 = { date: '2024-03-07', points: pointsOn('2024-03-07', [
+  ['21:00:00', 35.1, 129.0], ['21:03:30', 35.2, 129.1]]) };
+
+async function browserWith(page, days) {
+  await page.goto('/');
+  await storeDays(page, days);
+}
+
+test('choosing dates shows each day from its first point, and a day without records says so', async ({ page }) => {
+  await browserWith(page, [MARCH_8, MARCH_7]);
+  await showDate(page, '2024-03-08');
+  await expect(page.locator('#count')).toHaveText('2024-03-08 · 3개 지점');
+  expect(await tableText(page)).toEqual([
+    ['08:00:00', '지역 1', '도로 1', '지번 1'], ['08:01:00', '지역 2', '도로 2', '지번 2'],
+    ['08:02:00', '지역 3', '도로 3', '지번 3']]);
+  await expectSelected(page, 0);
+  await timeButton(page, 2).click();
+  await expectSelected(page, 2);
+
+  await showDate(page, '2024-03-07');
+  await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
+  await expect(page.locator('#rows tr')).toHaveCount(2);
+  await expectSelected(page, 0);
+
+  await showDate(page, '2024-03-01');
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+  await expect(page.locator('#rows tr')).toHaveCount(0);
+  await expect(page.locator('#detail')).toBeHidden();
+  await expect(page.locator('#map')).toHaveText(NO_RECORDS);
+  await expect(page.locator('#download')).toBeHidden();
+});
+
+for (const outcome of ['answers', 'fails']) {
+  test(`a date change overtaken by a newer one shows nothing of it when its read ${outcome} last`, async ({ page }) => {
+    await browserWith(page, [MARCH_8, MARCH_7]);
+    // The first read is held back until the second has been shown: a slow database.
+    await page.evaluate(({ slow, fail }) => {
+      const real = window.getDay;
+      window.__slow = { release: null, done: false };
+      const gate = new Promise((done) => { window.__slow.release = done; });
+      window.getDay = async (date) => {
+        const day = await real(date);
+        if (date !== slow) return day;
+        await gate;
+        window.__slow.done = true;
+        if (fail) throw new Error('느린 조회 오류');
+        return day;
+      };
+    }, { slow: '2024-03-08', fail: outcome === 'fails' });
+    await showDate(page, '2024-03-08');
+    await showDate(page, '2024-03-07');
+    await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
+    const status = await page.locator('#status').textContent();
+
+    await page.evaluate(() => window.__slow.release());
+    await expect.poll(() => page.evaluate(() => window.__slow.done)).toBe(true);
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+    await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
+    expect(await tableText(page)).toEqual([['21:00:00', '지역 1', '도로 1', '지번 1'], ['21:03:30', '지역 2', '도로 2', '지번 2']]);
+    await expect(page.locator('#status')).toHaveText(status);
+  });
+}
+
+test('an empty date shows no records without opening a transaction', async ({ page }) => {
+  await page.addInitScript(() => {
+    window.__transactions = 0;
+    const real = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function counted(...args) {
+      window.__transactions += 1;
+      return real.apply(this, args);
+    };
+  });
+  await browserWith(page, [MARCH_8]);
+  await showDate(page, '2024-03-08');
+  await expect(page.locator('#count')).toHaveText('2024-03-08 · 3개 지점');
+  const before = await page.evaluate(() => window.__transactions);
+
+  await showDate(page, '');
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+  await expect(page.locator('#rows tr')).toHaveCount(0);
+  await expect(page.locator('#detail')).toBeHidden();
+  expect(await page.evaluate(() => window.__transactions)).toBe(before);
+});
+
+test('a time button pressed on the spreadsheet tab returns to the route tab on that point', async ({ page }) => {
+  await browserWith(page, [MARCH_8]);
+  await showDate(page, '2024-03-08');
+  await page.locator('#excel').click();
+  await expect(page.locator('#map-pane')).toBeHidden();
+  await timeButton(page, 1).click();
+  await expect(page.locator('#map-pane')).toBeVisible();
+  expect(await page.evaluate(() => tab)).toBe('route');
+  await expectSelected(page, 1);
+});
+
+test('markup in a point is shown as text in the table and the detail', async ({ page }) => {
+  const point = { ...MARCH_8.points[0], region: '<b>굵게</b>', road: '<img src=x onerror="window.__ran=1">', lot: '&amp; <i>x</i>' };
+  await browserWith(page, [{ date: '2024-03-08', points: [point] }]);
+  await showDate(page, '2024-03-08');
+  await expect(page.locator('#count')).toHaveText('2024-03-08 · 1개 지점');
+  expect(await tableText(page)).toEqual([['08:00:00', point.region, point.road, point.lot]]);
+  await expect(page.locator('#detail p')).toHaveText(['08:00:00', point.region, point.road, point.lot]);
+  await expect(page.locator('#rows b, #rows img, #rows i, #detail b, #detail img, #detail i')).toHaveCount(0);
+  expect(await page.evaluate(() => window.__ran)).toBeUndefined();
+});
+
+test('the count uses the browser\'s digit grouping', async ({ page }) => {
+  const points = Array.from({ length: 1234 }, (_, i) => ({ ...MARCH_8.points[0], ms: MARCH_8.points[0].ms + i * 1000 }));
+  await browserWith(page, [{ date: '2024-03-08', points }]);
+  await showDate(page, '2024-03-08');
+  await expect(page.locator('#count')).toHaveText('2024-03-08 · 1,234개 지점');
+  await expect(page.locator('#rows tr')).toHaveCount(1234);
+});
+
+test('the day\'s workbook downloads under its date', async ({ page }) => {
+  await browserWith(page, [MARCH_8, MARCH_7]);
+  await showDate(page, '2024-03-08');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download').click()]);
+  expect(download.suggestedFilename()).toBe('Wayloom_2024-03-08.xlsx');
+  const bytes = [];
+  for await (const chunk of await download.createReadStream()) bytes.push(chunk);
+  expect(Buffer.concat(bytes).toString()).toBe('book of the 8th');
+});
+
+test.describe('phone mode', () => {
+  const day = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.01], ['09:02:00', 37.5, 127.02]]);
+  const more = [...day, ...pointsOn(TODAY, [['09:03:00', 37.5, 127.03]]).map((p) => ({ ...p, region: '지역 4', road: '도로 4', lot: '지번 4' }))];
+
+  test.beforeEach(async ({ page, phone }) => {
+    await pauseClock(page);
+    await phone.open({ days: { [TODAY]: day } });
+    await expect(page.locator('#count')).toHaveText(`${TODAY} · 3개 지점`);
+  });
+
+  test('a poll with the same points leaves the table, selection, detail and drawing untouched', async ({ page, phone }) => {
+    await timeButton(page, 2).click();
+    await expectSelected(page, 2);
+    await page.evaluate(() => {
+      window.__changes = [];
+      const seen = new MutationObserver((list) => window.__changes.push(...list.map((m) => m.target.id || m.type)));
+      for (const id of ['count', 'rows', 'detail', 'map']) {
+        seen.observe(document.getElementById(id), { subtree: true, childList: true, attributes: true, characterData: true });
+      }
+    });
+    const asked = (await phone.calls('records')).length;
+    await poll(page);
+    expect((await phone.calls('records')).length).toBe(asked + 1);
+    await page.evaluate(() => new Promise((done) => queueMicrotask(done)));
+    expect(await page.evaluate(() => window.__changes)).toEqual([]);
+    await expectSelected(page, 2);
+  });
+
+  test('a poll bringing one more point grows the table and keeps the selection', async ({ page, phone }) => {
+    await timeButton(page, 1).click();
+    await phone.set({ days: { [TODAY]: more } });
+    await poll(page);
+    await expect(page.locator('#count')).toHaveText(`${TODAY} · 4개 지점`);
+    expect((await tableText(page))[3]).toEqual(['09:03:00', '지역 4', '도로 4', '지번 4']);
+    await expectSelected(page, 1);
+  });
+
+  const failures = [
+    { name: 'a null day', patch: { recordsText: 'null' }, status: '기록 조회 실패 · 기록 파일을 확인해 주세요.' },
+    { name: 'a failing bridge', patch: { fail: { records: '다리 오류' } }, status: '기록 조회 실패 · 다리 오류' },
+  ];
+  for (const { name, patch, status } of failures) {
+    test(`${name} is reported and the shown day stays`, async ({ page, phone }) => {
+      await timeButton(page, 1).click();
+      await phone.set(patch);
+      await poll(page);
+      await expect(page.locator('#status')).toHaveText(status);
+      await expect(page.locator('#rows tr')).toHaveCount(3);
+      expect(await selectedRows(page)).toEqual([1]);
+    });
+  }
+});

@@ -1,0 +1,100 @@
+// The route schematic, read back from the real canvas: the route's bounding box
+// is centred on (300, 195) of a 600 x 390 canvas, one scale for both axes.
+import { test, expect, pointsOn, seoul } from './support/fixtures.mjs';
+import { TODAY, pauseClock, poll, canvasPixel, timeButton } from './support/view.mjs';
+
+const BACKGROUND = '#e6eee5';
+const LINE = '#247752';
+const DOT = '#679b80';
+const SELECTED = '#164232';
+
+async function showDay(page, phone, points) {
+  await pauseClock(page);
+  await phone.open({ days: { [TODAY]: points } });
+  await expect(page.locator('#count')).toContainText(`${TODAY} · `);
+  await expect(page.locator('#map canvas')).toHaveCount(1);
+}
+
+// Bounding box of every pixel that is not the background.
+function drawnBox(page) {
+  return page.evaluate((bg) => {
+    const canvas = document.querySelector('#map canvas');
+    const { data, width } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const want = [1, 3, 5].map((i) => parseInt(bg.slice(i, i + 2), 16));
+    const box = { left: Infinity, right: -Infinity, top: Infinity, bottom: -Infinity };
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === want[0] && data[i + 1] === want[1] && data[i + 2] === want[2]) continue;
+      const x = (i / 4) % width;
+      const y = Math.floor(i / 4 / width);
+      Object.assign(box, { left: Math.min(box.left, x), right: Math.max(box.right, x),
+        top: Math.min(box.top, y), bottom: Math.max(box.bottom, y) });
+    }
+    return box;
+  }, BACKGROUND);
+}
+
+test('one point is a single selected dot at the centre and no line', async ({ page, phone }) => {
+  await showDay(page, phone, pointsOn(TODAY, [['09:00:00', 37.5, 127.0]]));
+  const canvas = page.locator('#map canvas');
+  expect(await canvas.evaluate((c) => [c.width, c.height])).toEqual([600, 390]);
+  await expect(canvas).toHaveAttribute('aria-label', 'GPS 기록을 연결한 경로 모식도');
+  for (const [x, y, colour] of [[300, 195, SELECTED], [306, 195, SELECTED], [293, 195, SELECTED],
+    [300, 201, SELECTED], [310, 195, BACKGROUND], [0, 0, BACKGROUND], [599, 389, BACKGROUND]]) {
+    expect(await canvasPixel(page, x, y), `pixel ${x},${y}`).toBe(colour);
+  }
+  const box = await drawnBox(page);
+  expect(box.left).toBeGreaterThanOrEqual(291);
+  expect(box.right).toBeLessThanOrEqual(308);
+  await expect(page.locator('#map-note')).toHaveText('경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.');
+});
+
+test('points on one latitude lie on the horizontal centre line, spread over the full width', async ({ page, phone }) => {
+  await showDay(page, phone, pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.1], ['09:02:00', 37.5, 127.4]]));
+  // Longitudes 127.0 .. 127.4 fill 500 pixels: x = 50, 175, 550.
+  for (const [x, colour] of [[50, SELECTED], [175, DOT], [550, DOT], [112, LINE], [400, LINE]]) {
+    expect(await canvasPixel(page, x, 195), `pixel ${x},195`).toBe(colour);
+  }
+  const box = await drawnBox(page);
+  expect(box.top).toBeGreaterThanOrEqual(187);
+  expect(box.bottom).toBeLessThanOrEqual(203);
+  expect(box.left).toBeGreaterThanOrEqual(41);
+  expect(box.right).toBeLessThanOrEqual(554);
+});
+
+for (const [gap, between] of [[360_000, LINE], [360_001, BACKGROUND]]) {
+  test(`two points ${gap} ms apart ${between === LINE ? 'are' : 'are not'} joined by a line`, async ({ page, phone }) => {
+    const first = seoul(TODAY, '09:00:00');
+    await showDay(page, phone, [
+      { ms: first, lat: 37.5, lon: 127.0, region: '', road: '', lot: '' },
+      { ms: first + gap, lat: 37.5, lon: 127.4, region: '', road: '', lot: '' }]);
+    expect(await canvasPixel(page, 300, 195)).toBe(between);
+    expect(await canvasPixel(page, 50, 195)).toBe(SELECTED);
+    expect(await canvasPixel(page, 550, 195)).toBe(DOT);
+  });
+}
+
+test('selecting a point moves the larger dot to it', async ({ page, phone }) => {
+  await showDay(page, phone, pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.4]]));
+  expect([await canvasPixel(page, 56, 195), await canvasPixel(page, 556, 195)]).toEqual([SELECTED, BACKGROUND]);
+  await timeButton(page, 1).click();
+  await expect.poll(() => canvasPixel(page, 556, 195)).toBe(SELECTED);
+  expect(await canvasPixel(page, 56, 195)).toBe(LINE);
+});
+
+test('nothing is drawn while another tab is shown; returning to the route draws the new state', async ({ page, phone }) => {
+  const day = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.4]]);
+  await showDay(page, phone, day);
+  await page.evaluate(() => { document.querySelector('#map canvas').dataset.old = 'yes'; });
+  for (const other of ['#excel', '#settings']) {
+    await page.locator(other).click();
+    await phone.set({ days: { [TODAY]: [...day, ...pointsOn(TODAY, [[other === '#excel' ? '09:02:00' : '09:03:00', 37.6, 127.2]])] } });
+    await poll(page);
+    await expect(page.locator('#rows tr')).toHaveCount(3);
+    await expect(page.locator('#map canvas')).toHaveAttribute('data-old', 'yes');
+  }
+  await page.locator('#route').click();
+  await expect(page.locator('#map canvas')).not.toHaveAttribute('data-old', 'yes');
+  // The new point, 0.1 degrees further north, moves the first point 62.5 pixels below the centre.
+  expect(await canvasPixel(page, 50, 257)).toBe(SELECTED);
+  expect(await canvasPixel(page, 50, 195)).toBe(BACKGROUND);
+});

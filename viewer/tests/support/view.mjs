@@ -1,0 +1,92 @@
+// Helpers for the day view, drawing, map and settings tests: a paused page
+// clock, days put straight into the browser database, and what the user sees
+// of the table, the selection and the schematic canvas.
+import { expect, seoul } from './fixtures.mjs';
+
+export const TODAY = '2024-03-09';
+export const NOW = seoul(TODAY, '10:00:00');
+export const NO_RECORDS = '선택한 날짜에 기록이 없습니다.';
+export const XLSX = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
+
+// Fake timers stopped at `time`: the 5-second poll runs only when a test says so.
+export async function pauseClock(page, time = NOW) {
+  await page.clock.install({ time: time - 1000 });
+  await page.clock.pauseAt(time);
+}
+
+// One phone-mode poll.
+export async function poll(page) {
+  await page.clock.runFor(5000);
+}
+
+// Day records written straight into the page's database, as an import leaves them.
+export async function storeDays(page, days) {
+  await page.evaluate(async ({ list, type }) => {
+    const db = await new Promise((done, fail) => {
+      const open = indexedDB.open('wayloom', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('days', { keyPath: 'date' });
+      open.onsuccess = () => done(open.result);
+      open.onerror = () => fail(open.error);
+    });
+    const tx = db.transaction('days', 'readwrite');
+    for (const d of list) {
+      tx.objectStore('days').put({ date: d.date, points: d.points, workbook: new Blob([d.workbook ?? d.date], { type }) });
+    }
+    await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
+    db.close();
+  }, { list: days, type: XLSX });
+}
+
+export async function showDate(page, date) {
+  await page.locator('#date').fill(date);
+}
+
+// Texts of the table, one array of four cells per row.
+export function tableText(page) {
+  return page.locator('#rows tr').evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+}
+
+// Indices of the rows shown as selected (by the cell background the style sheet gives them).
+export function selectedRows(page) {
+  return page.locator('#rows tr').evaluateAll((rows) => rows
+    .map((r, i) => [i, getComputedStyle(r.cells[1]).backgroundColor])
+    .filter(([, bg]) => bg === 'rgb(212, 235, 220)').map(([i]) => i));
+}
+
+// The row at index is marked and the detail shows that row's four texts.
+export async function expectSelected(page, index) {
+  await expect.poll(() => selectedRows(page)).toEqual([index]);
+  const row = await page.locator('#rows tr').nth(index).locator('td').allTextContents();
+  await expect(page.locator('#detail')).toBeVisible();
+  await expect(page.locator('#detail p')).toHaveText(row);
+}
+
+export function timeButton(page, index) {
+  return page.locator('#rows tr').nth(index).locator('button');
+}
+
+// Colour of one pixel of the schematic canvas, as #rrggbb.
+export function canvasPixel(page, x, y) {
+  return page.evaluate(([px, py]) => {
+    const canvas = document.querySelector('#map canvas');
+    if (!canvas) return null;
+    const [r, g, b] = canvas.getContext('2d').getImageData(px, py, 1, 1).data;
+    return '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('');
+  }, [x, y]);
+}
+
+// Every pixel of the canvas that has exactly this colour, as [x, y] pairs.
+export function pixelsOf(page, colour) {
+  return page.evaluate((hex) => {
+    const canvas = document.querySelector('#map canvas');
+    const { data, width } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    const found = [];
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === want[0] && data[i + 1] === want[1] && data[i + 2] === want[2]) {
+        found.push([(i / 4) % width, Math.floor(i / 4 / width)]);
+      }
+    }
+    return found;
+  }, colour);
+}
