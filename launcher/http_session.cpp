@@ -59,6 +59,9 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
     return write(errorReply(http::status::request_header_fields_too_large));
   // A peer that hangs up mid-request gets no reply, like one that times out.
   if (ec == http::error::partial_message || ec == http::error::end_of_stream) return close();
+  // Only HTTP/1.0 and 1.1 parse; this includes the HTTP/2 connection preface.
+  if (ec == http::error::bad_version)
+    return write(errorReply(http::status::http_version_not_supported));
   if (ec && isParseError(ec)) return write(errorReply(http::status::bad_request));
   if (ec) return close();
 

@@ -29,8 +29,6 @@ Response errorReply(http::status status) {
 }
 
 std::optional<Response> answerBeforeHandler(const Request& request) {
-  if (request.version() != 10 && request.version() != 11)
-    return errorReply(http::status::http_version_not_supported);
   const auto hosts = request.count(http::field::host);
   if (hosts > 1 || (request.version() == 11 && hosts == 0))
     return errorReply(http::status::bad_request);

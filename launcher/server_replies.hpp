@@ -10,6 +10,9 @@ namespace wayloom {
 // modelled on Go's net/http server. All but "OPTIONS *" close the connection.
 std::optional<Response> answerBeforeHandler(const Request& request);
 
+// Versions other than 1.0 and 1.1 never get this far: the parser refuses
+// them, and the session answers 505.
+
 // A plain-text error reply that closes the connection ("400 Bad Request").
 Response errorReply(http::status status);
 
