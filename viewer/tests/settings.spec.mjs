@@ -1,0 +1,130 @@
+// Phone-mode controls: recording hours, the recording switch and the export
+// dialog, each checked against the calls the fake bridge records.
+import { test, expect, pointsOn } from './support/fixtures.mjs';
+import { TODAY, pauseClock, poll, showDate } from './support/view.mjs';
+
+const SAME_DAY = '같은 날 안에서 시작·종료 시각을 지정해 주세요.';
+const LAST_BEFORE_FIRST = '종료 날짜는 시작 날짜 이후로 지정해 주세요.';
+
+async function openPhone(page, phone, state = {}) {
+  // Every field message the browser reports, with the field it was reported on.
+  await page.addInitScript(() => {
+    window.__invalid = [];
+    document.addEventListener('invalid', (e) => window.__invalid.push([e.target.id, e.target.validationMessage]), true);
+  });
+  await pauseClock(page);
+  await phone.open({ days: { [TODAY]: pointsOn(TODAY, [['09:00:00', 37.5, 127.0]]) }, ...state });
+  await expect(page.locator('#count')).toHaveText(`${TODAY} · 1개 지점`);
+}
+
+test('the hours start from the host\'s options and keep what the user typed across polls', async ({ page, phone }) => {
+  await openPhone(page, phone, { options: { start: '07:30', end: '20:15' } });
+  await page.locator('#settings').click();
+  await expect(page.locator('#settings-title')).toHaveText('기록 설정');
+  await expect(page.locator('#start')).toHaveValue('07:30');
+  await expect(page.locator('#end')).toHaveValue('20:15');
+  await page.locator('#start').fill('06:00');
+  await phone.set({ options: { start: '01:00', end: '02:00' } });
+  await poll(page);
+  await expect(page.locator('#start')).toHaveValue('06:00');
+  await expect(page.locator('#end')).toHaveValue('20:15');
+});
+
+const hours = [
+  { start: '09:00', end: '09:00', calls: [['settings', '09:00', '09:00']], status: '기록 시간 09:00 ~ 09:00 적용' },
+  { start: '22:00', end: '06:00', calls: [], status: SAME_DAY },
+  { start: '08:00', end: '18:00', fail: '저장 실패', calls: [['settings', '08:00', '18:00']], status: '' },
+];
+for (const { start, end, fail, calls, status } of hours) {
+  test(`hours ${start} to ${end}${fail ? ' refused by the host' : ''} show ${JSON.stringify(status)}`, async ({ page, phone }) => {
+    await openPhone(page, phone, { fail: fail ? { settings: fail } : {} });
+    await page.locator('#settings').click();
+    await page.evaluate(() => { window.__samePage = true; });
+    await page.locator('#start').fill(start);
+    await page.locator('#end').fill(end);
+    await page.getByRole('button', { name: '시간 적용' }).click();
+    await expect.poll(() => phone.actions()).toEqual(calls);
+    await expect(page.locator('#status')).toHaveText(status);
+    expect(await page.evaluate(() => window.__samePage)).toBe(true);
+  });
+}
+
+test('the switch asks for the opposite state; its label follows the host at the next poll', async ({ page, phone }) => {
+  await openPhone(page, phone, { options: { enabled: false } });
+  await page.locator('#settings').click();
+  const toggle = page.locator('#toggle');
+  await expect(toggle).toHaveText('기록 켜기');
+  await toggle.click();
+  await toggle.click();
+  expect(await phone.actions()).toEqual([['enabled', true], ['enabled', true]]);
+  await expect(toggle).toHaveText('기록 켜기');
+
+  await phone.set({ options: { enabled: true } });
+  await poll(page);
+  await expect(toggle).toHaveText('기록 끄기');
+  await toggle.click();
+  expect((await phone.actions()).at(-1)).toEqual(['enabled', false]);
+});
+
+test('the map connection button hands over to the host', async ({ page, phone }) => {
+  await openPhone(page, phone);
+  page.on('dialog', (d) => { throw new Error(`unexpected ${d.type()}: ${d.message()}`); });
+  await page.locator('#settings').click();
+  await page.getByRole('button', { name: '네이버 지도 연결' }).click();
+  await expect.poll(() => phone.actions()).toEqual([['configure']]);
+});
+
+test.describe('the export dialog', () => {
+  test.beforeEach(async ({ page, phone }) => {
+    await openPhone(page, phone);
+    await page.getByRole('button', { name: 'PC로 내보내기' }).click();
+    await expect(page.locator('#range')).toBeVisible();
+    await expect(page.locator('#first')).toHaveValue(TODAY);
+    await expect(page.locator('#last')).toHaveValue(TODAY);
+  });
+
+  test('the same date in both fields is exported', async ({ page, phone }) => {
+    await page.getByRole('button', { name: 'ZIP 저장' }).click();
+    await expect(page.locator('#range')).toBeHidden();
+    expect(await phone.actions()).toEqual([['export', TODAY, TODAY]]);
+  });
+
+  test('a last date before the first keeps the dialog open with a message on the last date', async ({ page, phone }) => {
+    await page.locator('#first').fill('2024-03-10');
+    await page.getByRole('button', { name: 'ZIP 저장' }).click();
+    await expect.poll(() => page.evaluate(() => window.__invalid)).toEqual([['last', LAST_BEFORE_FIRST]]);
+    await expect(page.locator('#range')).toBeVisible();
+    expect(await phone.actions()).toEqual([]);
+
+    // The next submission is judged afresh.
+    await page.locator('#last').fill('2024-03-12');
+    await page.getByRole('button', { name: 'ZIP 저장' }).click();
+    await expect(page.locator('#range')).toBeHidden();
+    expect(await phone.actions()).toEqual([['export', '2024-03-10', '2024-03-12']]);
+  });
+
+  const cancels = [
+    { name: 'cancel with empty fields', act: async (page) => {
+      await page.locator('#first').fill('');
+      await page.locator('#last').fill('');
+      await page.getByRole('button', { name: '취소' }).click();
+    } },
+    { name: 'Enter in a date field', act: (page) => page.locator('#last').press('Enter') },
+  ];
+  for (const { name, act } of cancels) {
+    test(`${name} closes the dialog without a call`, async ({ page, phone }) => {
+      await act(page);
+      await expect(page.locator('#range')).toBeHidden();
+      expect(await phone.actions()).toEqual([]);
+      expect(await page.evaluate(() => window.__invalid)).toEqual([]);
+    });
+  }
+
+  test('reopening after a date change starts from the new date', async ({ page }) => {
+    await page.getByRole('button', { name: '취소' }).click();
+    await showDate(page, '2024-02-29');
+    await page.getByRole('button', { name: 'PC로 내보내기' }).click();
+    await expect(page.locator('#first')).toHaveValue('2024-02-29');
+    await expect(page.locator('#last')).toHaveValue('2024-02-29');
+  });
+});
