@@ -4,6 +4,7 @@
 #include "server_replies.hpp"
 
 #include <array>
+#include <limits>
 
 namespace wayloom {
 namespace beast = boost::beast;
@@ -49,7 +50,10 @@ void HttpSession::onFirstByte(beast::error_code ec, std::size_t bytes) {
 void HttpSession::readHeader() {
   parser_.emplace();
   parser_->header_limit(kHeaderSizeLimit);
-  parser_->body_limit(kBodyDrainLimit);
+  // Unlimited until the header is in, so a large Content-Length is seen as a
+  // body to refuse after the reply rather than as a malformed request.
+  // (Boost 1.74 compares boost::none as a zero limit, hence the largest value.)
+  parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
   http::async_read_header(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
 }
@@ -70,6 +74,7 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   if (parser_->is_done()) return answer(true);
   const auto length = parser_->content_length();
   if (length && *length > kBodyDrainLimit) return answer(false);
+  parser_->body_limit(kBodyDrainLimit);
   http::async_read(stream_, buffer_, *parser_,
                    beast::bind_front_handler(&HttpSession::onBody, shared_from_this()));
 }

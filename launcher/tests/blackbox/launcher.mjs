@@ -1,0 +1,115 @@
+// Starts the launcher under test and talks raw HTTP to it. The binary is a
+// parameter (WAYLOOM_BIN, optionally run through WAYLOOM_RUNNER such as
+// "wine"), so the same suite checks every build.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync, chmodSync } from 'node:fs';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { once } from 'node:events';
+
+export const ADDRESS = 'http://localhost:8765/';
+export const READY = `Wayloom: ${ADDRESS}\nClose this window to stop the viewer.\n`;
+export const PORT = 8765;
+
+const bin = process.env.WAYLOOM_BIN;
+if (!bin) throw new Error('WAYLOOM_BIN names the launcher under test');
+const runner = (process.env.WAYLOOM_RUNNER || '').split(' ').filter(Boolean);
+
+// A scratch directory; `opener` puts a fake xdg-open in bin/ that records its
+// arguments in opened.txt.
+export function scratch() {
+  const dir = mkdtempSync(path.join(tmpdir(), 'wayloom-'));
+  const opened = path.join(dir, 'opened.txt');
+  const placeOpener = (where) => {
+    const file = path.join(where, 'xdg-open');
+    writeFileSync(file, `#!/bin/sh\necho "$@" >> '${opened}'\n`);
+    chmodSync(file, 0o755);
+  };
+  return { dir, opened, placeOpener, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+function whereOnPath(command) {
+  if (path.isAbsolute(command)) return command;
+  for (const entry of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(entry, command);
+    if (entry && existsSync(candidate)) return candidate;
+  }
+  return command;
+}
+
+// Starts the launcher with exactly this PATH (the runner is resolved first,
+// so the launcher's PATH can leave it out).
+export function start({ pathList, cwd }) {
+  const [command, ...args] = runner.length ? [whereOnPath(runner[0]), ...runner.slice(1), bin] : [bin];
+  const child = spawn(command, args, { cwd, env: { ...process.env, PATH: pathList } });
+  const out = { stdout: '', stderr: '' };
+  child.stdout.setEncoding('utf8').on('data', (s) => { out.stdout += s; });
+  child.stderr.setEncoding('utf8').on('data', (s) => { out.stderr += s; });
+  const exited = once(child, 'exit').then(([code]) => code);
+  return { child, out, exited };
+}
+
+// Resolves once `predicate` holds, polling; fails after `ms`.
+export async function eventually(predicate, ms = 5000, what = 'condition') {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await predicate()) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+export async function startServing(options) {
+  const launcher = start(options);
+  await eventually(() => launcher.out.stdout.endsWith(READY), 10000, 'the console texts');
+  return launcher;
+}
+
+export async function stop(launcher) {
+  if (launcher.child.exitCode === null && launcher.child.signalCode === null) {
+    launcher.child.kill();
+    await launcher.exited;
+  }
+}
+
+// Sends `bytes` on one connection and collects everything until the server
+// closes it or `quietMs` pass without `expected` replies arriving.
+export async function exchange(bytes, { expected = 1, quietMs = 2000 } = {}) {
+  const socket = net.connect(PORT, '127.0.0.1');
+  await once(socket, 'connect');
+  const chunks = [];
+  let closed = false;
+  socket.on('data', (c) => chunks.push(c));
+  const ended = once(socket, 'close').then(() => { closed = true; });
+  socket.on('error', () => {});
+  socket.write(bytes);
+  const enough = () => parseReplies(Buffer.concat(chunks)).length >= expected;
+  await Promise.race([ended, eventually(enough, quietMs).catch(() => {})]);
+  // A reply that closes the connection is followed by the close itself.
+  if (!closed) await Promise.race([ended, new Promise((r) => setTimeout(r, 100))]);
+  socket.destroy();
+  return { replies: parseReplies(Buffer.concat(chunks)), closed };
+}
+
+// Splits raw bytes into replies: status, ordered headers, body by Content-Length.
+export function parseReplies(raw) {
+  const replies = [];
+  let at = 0;
+  for (;;) {
+    const headEnd = raw.indexOf('\r\n\r\n', at);
+    if (headEnd < 0) return replies;
+    const [statusLine, ...lines] = raw.subarray(at, headEnd).toString('latin1').split('\r\n');
+    const headers = lines.map((line) => {
+      const colon = line.indexOf(':');
+      return [line.slice(0, colon), line.slice(colon + 1).trim()];
+    });
+    const length = Number((headers.find(([n]) => n.toLowerCase() === 'content-length') || [0, 0])[1]);
+    const bodyStart = headEnd + 4;
+    if (raw.length < bodyStart + length) return replies;
+    replies.push({ status: Number(statusLine.split(' ')[1]), statusLine, headers,
+      header: (name) => (headers.find(([n]) => n.toLowerCase() === name.toLowerCase()) || [])[1],
+      body: raw.subarray(bodyStart, bodyStart + length) });
+    at = bodyStart + length;
+  }
+}
