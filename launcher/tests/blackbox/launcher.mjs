@@ -38,10 +38,14 @@ function whereOnPath(command) {
   return command;
 }
 
+export const runsDirectly = !runner.length;
+
 // Starts the launcher with exactly this PATH (the runner is resolved first,
-// so the launcher's PATH can leave it out).
-export function start({ pathList, cwd }) {
-  const [command, ...args] = runner.length ? [whereOnPath(runner[0]), ...runner.slice(1), bin] : [bin];
+// so the launcher's PATH can leave it out). `fileLimit` caps its open files
+// (direct runs only).
+export function start({ pathList, cwd, fileLimit }) {
+  const [command, ...args] = runner.length ? [whereOnPath(runner[0]), ...runner.slice(1), bin]
+    : fileLimit ? ['/bin/sh', '-c', `ulimit -n ${fileLimit} && exec "$0"`, bin] : [bin];
   const child = spawn(command, args, { cwd, env: { ...process.env, PATH: pathList } });
   const out = { stdout: '', stderr: '' };
   child.stdout.setEncoding('utf8').on('data', (s) => { out.stdout += s; });
