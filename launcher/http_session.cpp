@@ -94,6 +94,10 @@ void HttpSession::answer(bool connectionReusable) {
 void HttpSession::write(Response response) {
   response_ = std::move(response);
   response_.prepare_payload();
+  // A reply to HEAD announces its body's length but carries no body; bytes
+  // after its header would be read as the start of the next reply.
+  if (parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head)
+    response_.body() = {};
   http::async_write(stream_, response_,
                     beast::bind_front_handler(&HttpSession::onWrite, shared_from_this()));
 }

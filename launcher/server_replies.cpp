@@ -12,6 +12,7 @@ std::string_view errorBody(http::status status) {
     case http::status::bad_request: return "400 Bad Request";
     case http::status::request_header_fields_too_large:
       return "431 Request Header Fields Too Large";
+    case http::status::not_implemented: return "501 Not Implemented";
     case http::status::http_version_not_supported: return "505 HTTP Version Not Supported";
     default: return "500 Internal Server Error";
   }
@@ -33,6 +34,10 @@ std::optional<Response> answerBeforeHandler(const Request& request) {
   if (hosts > 1 || (request.version() == 11 && hosts == 0))
     return errorReply(http::status::bad_request);
   if (!parseRequestTarget(asStd(request.target()))) return errorReply(http::status::bad_request);
+  // Without chunked as the last coding the body has no known end: the parser
+  // would take it as empty and read what follows as the next request.
+  if (request.count(http::field::transfer_encoding) > 0 && !request.chunked())
+    return errorReply(http::status::not_implemented);
   if (request.method() == http::verb::options && request.target() == "*") {
     Response response{http::status::ok, request.version()};
     response.keep_alive(request.keep_alive());

@@ -18,6 +18,11 @@ const Case kCases[] = {
     {"two host headers on HTTP/1.0", "GET / HTTP/1.0\r\nHost: a\r\nHost: b\r\n\r\n", 400},
     {"bad percent escape", "GET /%zz HTTP/1.1\r\nHost: localhost:8765\r\n\r\n", 400},
     {"target that is no path", "GET index.html HTTP/1.1\r\nHost: localhost:8765\r\n\r\n", 400},
+    {"body coded without chunked last",
+     "POST / HTTP/1.1\r\nHost: localhost:8765\r\nTransfer-Encoding: gzip\r\n\r\n", 501},
+    {"chunked before another coding",
+     "POST / HTTP/1.1\r\nHost: localhost:8765\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", 501},
+    {"chunked body", "POST / HTTP/1.1\r\nHost: localhost:8765\r\nTransfer-Encoding: chunked\r\n\r\n", 0},
     {"server-wide OPTIONS", "OPTIONS * HTTP/1.1\r\nHost: localhost:8765\r\n\r\n", 200},
     {"asterisk with another method", "GET * HTTP/1.1\r\nHost: localhost:8765\r\n\r\n", 0},
 };

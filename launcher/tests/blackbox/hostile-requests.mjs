@@ -59,6 +59,8 @@ export const hostileRequests = [
   ['two different Content-Lengths', post(`Content-Length: 0\r\nContent-Length: ${smuggled.length}\r\n`, smuggled), [400], true],
   ['Content-Length with a sign', post(`Content-Length: +${smuggled.length}\r\n`, smuggled), [400], true],
   ['negative Content-Length', post('Content-Length: -1\r\n', smuggled), [400], true],
+  ['Transfer-Encoding other than chunked', post('Transfer-Encoding: gzip\r\n', smuggled), [501], true],
+  ['chunked not the last coding', post('Transfer-Encoding: chunked, gzip\r\n', `0\r\n\r\n${smuggled}`), [501], true],
   ['chunked in upper case', post('Transfer-Encoding: CHUNKED\r\n', `${smuggled.length.toString(16)}\r\n${smuggled}\r\n0\r\n\r\n`), [404], false],
   ['chunk size that is no number', post('Transfer-Encoding: chunked\r\n', `zz\r\n${smuggled}\r\n0\r\n\r\n`), [], true],
   ['chunk extension', post('Transfer-Encoding: chunked\r\n', `3;x=y\r\nabc\r\n0\r\n\r\n`), [404], false],

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { scratch, startServing, stop, exchange } from './launcher.mjs';
+import net from 'node:net';
+import { scratch, startServing, stop, exchange, eventually, parseReplies, PORT } from './launcher.mjs';
 import { hostileRequests, SENTINEL } from './hostile-requests.mjs';
 
 const page = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../viewer/index.html'));
@@ -45,4 +46,17 @@ test('the launcher is still serving after the hostile table', async () => {
   const { replies: [reply] } = await exchange('GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n');
   assert.equal(reply.status, 200);
   assert.ok(reply.body.equals(page));
+});
+
+test('a reply to HEAD has a header only, so the next reply follows at once', async () => {
+  const socket = net.connect(PORT, '127.0.0.1');
+  let raw = '';
+  socket.setEncoding('latin1').on('data', (s) => { raw += s; });
+  socket.write(`HEAD / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n${SENTINEL}`);
+  await eventually(() => raw.endsWith('404 page not found\n'), 2000, 'the sentinel reply');
+  socket.destroy();
+  const headerEnd = raw.indexOf('\r\n\r\n') + 4;
+  assert.match(raw.slice(0, headerEnd), /^HTTP\/1\.1 404 Not Found\r\n.*\r\nContent-Length: 19\r\n/s);
+  const rest = parseReplies(Buffer.from(raw.slice(headerEnd), 'latin1'));
+  assert.deepEqual(rest.map((r) => r.body.toString()), ['404 page not found\n']);
 });

@@ -43,7 +43,6 @@ const rules = [
   ['absolute target to 127.0.0.1', `GET http://127.0.0.1:8765/ HTTP/1.1\r\n${host}\r\n`, 404],
   ['host in upper case', 'GET / HTTP/1.1\r\nHost: LOCALHOST:8765\r\n\r\n', 404],
   ['host without port', 'GET / HTTP/1.1\r\nHost: localhost\r\n\r\n', 404],
-  ['HEAD', `HEAD / HTTP/1.1\r\n${host}\r\n`, 404],
   ['POST', `POST / HTTP/1.1\r\n${host}Content-Length: 0\r\n\r\n`, 404],
   ['page icon', `GET /favicon.ico HTTP/1.1\r\n${host}\r\n`, 404],
   ['other path', `GET /index.html HTTP/1.1\r\n${host}\r\n`, 404],
