@@ -2,6 +2,10 @@
 
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace wayloom {
 using boost::asio::ip::tcp;
 namespace {
@@ -10,10 +14,20 @@ namespace {
 // closing fails while the old browser connections sit in TIME_WAIT; there the
 // option still refuses a second live listener. On Windows it would let a
 // second listener take the port, so it stays off.
-void allowQuickRestart(tcp::acceptor& listener, boost::system::error_code& ec) {
+//
+// Windows sockets are inheritable as created; the browser opener started with
+// inherited standard handles must not hold the listener open after we exit.
 #ifdef _WIN32
-  (void)listener;
-  (void)ec;
+constexpr const char* kPrepareStep = "SetHandleInformation";
+#else
+constexpr const char* kPrepareStep = "setsockopt";
+#endif
+
+void prepareSocket(tcp::acceptor& listener, boost::system::error_code& ec) {
+#ifdef _WIN32
+  const auto handle = reinterpret_cast<HANDLE>(static_cast<SOCKET>(listener.native_handle()));
+  if (!SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0))
+    ec.assign(static_cast<int>(GetLastError()), boost::system::system_category());
 #else
   listener.set_option(tcp::acceptor::reuse_address(true), ec);
 #endif
@@ -33,7 +47,7 @@ std::optional<Error> openListener(tcp::acceptor& listener, unsigned short port) 
     return Error{ec, where + step + ": " + ec.message()};
   };
   if (listener.open(tcp::v4(), ec); ec) return failed("socket");
-  if (allowQuickRestart(listener, ec); ec) return failed("setsockopt");
+  if (prepareSocket(listener, ec); ec) return failed(kPrepareStep);
   if (listener.bind(endpoint, ec); ec) return failed("bind");
   if (listener.listen(tcp::socket::max_listen_connections, ec); ec) return failed("listen");
   return std::nullopt;
