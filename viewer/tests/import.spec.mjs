@@ -1,0 +1,198 @@
+// The import as a user does it: a file chosen through #zip, the status line,
+// the date field and tab afterwards, and what IndexedDB "wayloom"/"days" holds.
+import { writeFileSync } from 'node:fs';
+import { test, expect, seoul } from './support/fixtures.mjs';
+import { zip } from './support/zip.mjs';
+import { archiveEntries, dates, dayPoints, routeFile, workbook } from './support/days.mjs';
+
+const BUSY = '기록을 가져오는 중입니다.';
+const done = (n) => `${n}일의 기록을 확인했습니다.`;
+const failed = (message) => `가져오기 실패 · ${message}`;
+const XLSX = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
+
+// Every record in the store, with its workbook reduced to type, size and text.
+async function stored(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('wayloom');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('days')) { db.close(); resolve([]); return; }
+      const all = db.transaction('days').objectStore('days').getAll();
+      all.onerror = () => reject(all.error);
+      all.onsuccess = async () => {
+        db.close();
+        resolve(await Promise.all(all.result.map(async (d) => ({
+          date: d.date, points: d.points,
+          workbook: { type: d.workbook.type, size: d.workbook.size, text: d.workbook.size < 4096 ? await d.workbook.text() : null },
+        }))));
+      };
+    };
+  }));
+}
+
+// Records every text the status line shows, in order, from now on.
+async function watchStatus(page) {
+  await page.evaluate(() => {
+    window.__status = [];
+    const status = document.getElementById('status');
+    new MutationObserver(() => window.__status.push(status.textContent))
+      .observe(status, { childList: true, characterData: true, subtree: true });
+  });
+}
+const statusLog = (page) => page.evaluate(() => window.__status.filter((t, i, all) => t !== all[i - 1]));
+
+function write(name, bytes) {
+  const path = test.info().outputPath(name);
+  writeFileSync(path, bytes);
+  return path;
+}
+
+// Entries of hand-made days: { date: [time of the last point, workbook text] }.
+function entriesOf(days) {
+  return Object.entries(days).flatMap(([date, [last, text]]) => {
+    const points = [{ ms: seoul(date, '08:00:00'), lat: 37.5663, lon: 126.9779, region: '서울특별시 중구 명동', road: '서울특별시 중구 세종대로 110', lot: '서울특별시 중구 태평로1가 31' },
+      { ms: seoul(date, last), lat: 37.5636, lon: 126.9869, region: '서울특별시 중구 명동', road: '서울특별시 중구 명동길 74', lot: '서울특별시 중구 명동2가 1-1' }];
+    return [{ name: `routes/${date}.json`, data: routeFile(date, points) }, { name: `excel/Wayloom_${date}.xlsx`, data: text }];
+  });
+}
+const archiveOf = (days) => zip(entriesOf(days));
+
+async function choose(page, path) {
+  await page.locator('#zip').setInputFiles(path);
+}
+
+test.beforeEach(async ({ page }) => {
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await page.goto('/');
+  await watchStatus(page);
+});
+
+test('imports a generated archive: status, newest date, route tab, table and store', async ({ page }) => {
+  const list = ['2024-03-08', '2024-03-10', '2024-03-09'];
+  const path = write('days.zip', zip(await archiveEntries(list, { count: 25, seed: 3 })));
+  await page.locator('#settings').click();
+  await choose(page, path);
+
+  await expect(page.locator('#status')).toHaveText(done(3));
+  expect(await statusLog(page)).toEqual([BUSY, done(3)]);
+  await expect(page.locator('#date')).toHaveValue('2024-03-10');
+  await expect(page.locator('#map-pane')).toBeVisible();
+  await expect(page.locator('#settings-pane')).toBeHidden();
+  expect(await page.evaluate(() => tab)).toBe('route');
+  await expect(page.locator('#count')).toHaveText('2024-03-10 · 25개 지점');
+  await expect(page.locator('#rows tr')).toHaveCount(25);
+  expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
+
+  const records = await stored(page);
+  expect(records.map((r) => r.date)).toEqual(['2024-03-08', '2024-03-09', '2024-03-10']);
+  for (const r of records) {
+    expect(r.points).toEqual(dayPoints(r.date, { count: 25, seed: 3 }));
+    expect(r.workbook.type).toBe(XLSX);
+    expect(r.workbook.size).toBe((await workbook(r.date, r.points)).length);
+  }
+});
+
+test('the day count has no digit grouping', async ({ page }) => {
+  test.setTimeout(60_000);
+  const list = dates('2021-01-01', 1000);
+  const entries = list.flatMap((date) => [
+    { name: `routes/${date}.json`, data: routeFile(date, dayPoints(date, { count: 1 })), store: true },
+    { name: `excel/Wayloom_${date}.xlsx`, data: 'x', store: true },
+  ]);
+  await choose(page, write('thousand.zip', zip(entries)));
+  await expect(page.locator('#status')).toHaveText(done(1000), { timeout: 30_000 });
+  await expect(page.locator('#date')).toHaveValue(list.at(-1));
+  expect((await stored(page)).length).toBe(1000);
+});
+
+test('a failed import changes nothing but the status line', async ({ page }) => {
+  const good = write('good.zip', archiveOf({ '2024-03-09': ['18:00:00', 'A9'], '2024-03-10': ['12:00:00', 'A10'] }));
+  await choose(page, good);
+  await expect(page.locator('#status')).toHaveText(done(2));
+  await page.locator('#date').fill('2024-03-09');
+  await expect(page.locator('#count')).toHaveText('2024-03-09 · 2개 지점');
+  const before = await stored(page);
+
+  const newer = entriesOf({ '2024-03-11': ['20:00:00', 'B11'], '2024-03-09': ['23:00:00', 'B9'] });
+  const broken = [
+    ['not a ZIP', Buffer.from('hello'), 'ZIP 파일을 확인해 주세요.'],
+    ['valid days, then an entry of an unknown method', zip([...newer, { name: 'excel/Wayloom_2024-03-12.xlsx', data: 'x', method: 12 }]),
+      '지원하지 않는 ZIP 형식입니다.'],
+    ['valid days, then a route file that is not JSON', zip([...newer, { name: 'routes/2024-03-12.json', data: '{' }]), null],
+    ['a route file without its workbook', zip([{ name: 'routes/2024-03-11.json', data: routeFile('2024-03-11', dayPoints('2024-03-11', { count: 3 })) }]),
+      '2024-03-11 날짜의 엑셀 파일이 없습니다.'],
+  ];
+  for (const [title, bytes, message] of broken) {
+    await choose(page, write(`${title}.zip`, bytes));
+    await expect(page.locator('#status'), title).toHaveText(message ? failed(message) : /^가져오기 실패 · /);
+    expect(await stored(page), title).toEqual(before);
+    await expect(page.locator('#date'), title).toHaveValue('2024-03-09');
+    await expect(page.locator('#count'), title).toHaveText('2024-03-09 · 2개 지점');
+    expect(await page.evaluate(() => document.getElementById('zip').files.length), title).toBe(0);
+  }
+});
+
+test('an older archive after a newer one: the later-ending record wins, each with its own workbook', async ({ page }) => {
+  const newer = write('newer.zip', archiveOf({ '2024-03-09': ['18:00:00', 'new 9'], '2024-03-10': ['12:00:00', 'new 10'] }));
+  const older = write('older.zip', archiveOf({
+    '2024-03-08': ['10:00:00', 'old 8'], '2024-03-09': ['18:00:00', 'old 9'], '2024-03-10': ['11:59:59', 'old 10'],
+  }));
+  await choose(page, newer);
+  await expect(page.locator('#status')).toHaveText(done(2));
+  await choose(page, older);
+  await expect(page.locator('#status')).toHaveText(done(3));
+  expect(await statusLog(page)).toEqual([BUSY, done(2), BUSY, done(3)]);
+
+  const records = await stored(page);
+  expect(records.map((r) => [r.date, r.workbook.text, r.points.at(-1).ms])).toEqual([
+    ['2024-03-08', 'old 8', seoul('2024-03-08', '10:00:00')],
+    ['2024-03-09', 'old 9', seoul('2024-03-09', '18:00:00')], // equal ends: the import replaces
+    ['2024-03-10', 'new 10', seoul('2024-03-10', '12:00:00')], // kept from before
+  ]);
+  // The newest date of the archive is shown, though its record was kept from before.
+  await expect(page.locator('#date')).toHaveValue('2024-03-10');
+  await expect(page.locator('#rows tr').last()).toContainText('12:00:00');
+});
+
+test('the same archive twice, and the same file chosen twice, import twice to the same records', async ({ page }) => {
+  const path = write('same.zip', zip(await archiveEntries(['2024-03-09', '2024-03-10'], { count: 12, seed: 9 })));
+  await choose(page, path);
+  await expect(page.locator('#status')).toHaveText(done(2));
+  const first = await stored(page);
+  await choose(page, path);
+  await expect.poll(() => statusLog(page)).toEqual([BUSY, done(2), BUSY, done(2)]);
+  expect(await stored(page)).toEqual(first);
+  expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
+});
+
+test('an unopenable store fails every import at its save, after the archive\'s own verdict', async ({ page }) => {
+  // A database of a later version makes opening version 1 fail for good.
+  const openError = await page.evaluate(() => new Promise((resolve) => {
+    const up = indexedDB.open('wayloom-probe', 2);
+    up.onsuccess = () => {
+      up.result.close();
+      const down = indexedDB.open('wayloom-probe', 1);
+      down.onerror = () => resolve(down.error.message);
+    };
+  }));
+  await page.route('/', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>blank</title>' }));
+  await page.goto('/');
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const up = indexedDB.open('wayloom', 2);
+    up.onsuccess = () => { up.result.close(); resolve(); };
+    up.onerror = () => reject(up.error);
+  }));
+  await page.unroute('/');
+  await page.goto('/');
+  await watchStatus(page);
+
+  const good = write('good.zip', archiveOf({ '2024-03-09': ['18:00:00', 'A9'] }));
+  await choose(page, good);
+  await expect(page.locator('#status')).toHaveText(failed(openError));
+  await choose(page, write('bad.zip', Buffer.from('nope')));
+  await expect(page.locator('#status')).toHaveText(failed('ZIP 파일을 확인해 주세요.'));
+  await choose(page, good);
+  await expect.poll(() => statusLog(page)).toEqual([
+    BUSY, failed(openError), BUSY, failed('ZIP 파일을 확인해 주세요.'), BUSY, failed(openError)]);
+});
