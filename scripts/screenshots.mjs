@@ -1,0 +1,87 @@
+#!/usr/bin/env node
+// Saves screenshots of the viewer served by the real launcher into screenshots/:
+// browser mode after importing a sample archive, and phone mode with a host
+// that answers a generated day, each at 1280x900 and 390x844; at phone width
+// also the settings tab and the export dialog. It holds port 8765, so run it
+// in a private network namespace:
+//   scripts/isolated.sh node scripts/screenshots.mjs
+import { mkdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { chromium } from '@playwright/test';
+import startLauncher from '../viewer/tests/support/launcher.mjs';
+import { archiveEntries, dates, dayPoints } from '../viewer/tests/support/days.mjs';
+import { zip } from '../viewer/tests/support/zip.mjs';
+
+const root = resolve(import.meta.dirname, '..');
+const out = join(root, 'screenshots');
+const ADDRESS = 'http://localhost:8765/';
+const TODAY = '2024-03-10';
+const NOW = Date.parse(`${TODAY}T18:30:00+09:00`);
+const SIZES = { wide: { width: 1280, height: 900 }, narrow: { width: 390, height: 844 } };
+
+function phoneHost({ options, text }) {
+  window.WayloomApp = {
+    options: () => JSON.stringify(options),
+    records: (date) => (date === options.today ? text : '[]'),
+    configure() {}, settings() {}, enabled() {}, export() {},
+  };
+}
+
+async function newPage(browser, size) {
+  const context = await browser.newContext({ viewport: SIZES[size], locale: 'ko-KR', timezoneId: 'America/Los_Angeles' });
+  const page = await context.newPage();
+  await page.clock.setFixedTime(NOW);
+  return page;
+}
+
+// The whole page, or only the viewport (a modal dialog's backdrop covers only that).
+async function shoot(page, name, fullPage = true) {
+  await page.screenshot({ path: join(out, `${name}.png`), fullPage });
+  console.log(join('screenshots', `${name}.png`));
+}
+
+async function browserMode(browser, size, archive) {
+  const page = await newPage(browser, size);
+  await page.goto(ADDRESS);
+  await page.locator('#zip').setInputFiles({ name: 'wayloom-sample.zip', mimeType: 'application/zip', buffer: archive });
+  await page.getByText('일의 기록을 확인했습니다.').waitFor();
+  await page.locator('#map canvas').waitFor();
+  await shoot(page, `browser-${size}`);
+  await page.context().close();
+}
+
+async function phoneMode(browser, size, text) {
+  const page = await newPage(browser, size);
+  await page.addInitScript(phoneHost, { options: { enabled: true, start: '07:00', end: '23:00', today: TODAY }, text });
+  await page.goto(ADDRESS);
+  await page.locator('#map canvas').waitFor();
+  await shoot(page, `phone-${size}`);
+  if (size === 'narrow') {
+    await page.locator('#settings').click();
+    await shoot(page, 'phone-narrow-settings');
+    await page.locator('#route').click();
+    await page.locator('#transfer').click();
+    await page.locator('#range').waitFor();
+    await shoot(page, 'phone-narrow-export', false);
+  }
+  await page.context().close();
+}
+
+mkdirSync(out, { recursive: true });
+const archive = zip(await archiveEntries(dates('2024-03-04', 7), { count: 240, seed: 7 }));
+const today = JSON.stringify(dayPoints(TODAY, { count: 180, seed: 11 }));
+const stop = await startLauncher();
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium', headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+try {
+  for (const size of Object.keys(SIZES)) {
+    await browserMode(browser, size, archive);
+    await phoneMode(browser, size, today);
+  }
+} finally {
+  await browser.close();
+  await stop();
+}
