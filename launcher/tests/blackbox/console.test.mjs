@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { ADDRESS, READY, scratch, start, startServing, stop, eventually, exchange } from './launcher.mjs';
+import { ADDRESS, OPENED, READY, scratch, start, startServing, stop, eventually, exchange } from './launcher.mjs';
 
 const onLinuxDirectly = process.platform === 'linux' && !process.env.WAYLOOM_RUNNER;
 
@@ -28,7 +28,7 @@ test('starts the browser on the address, prints the two lines, and leaves no zom
   try {
     assert.equal(launcher.out.stdout, READY);
     await eventually(() => existsSync(dir.opened), 5000, 'the opener');
-    await eventually(() => readFileSync(dir.opened, 'utf8') === `${ADDRESS}\n`, 5000, 'its argument');
+    await eventually(() => readFileSync(dir.opened, 'utf8') === OPENED, 5000, 'its argument');
     if (onLinuxDirectly) await eventually(() => childrenOf(launcher.child.pid).length === 0, 5000, 'no child left');
     assert.equal(launcher.out.stderr, '');
   } finally {
@@ -50,7 +50,7 @@ test('a second copy reports the port error, waits for Enter, exits 1; the first 
     assert.equal(second.child.exitCode, null, 'still waiting for a line');
     second.child.stdin.write('\n');
     assert.equal(await second.exited, 1);
-    assert.equal(readFileSync(dir.opened, 'utf8'), `${ADDRESS}\n`, 'the second copy started no browser');
+    assert.equal(readFileSync(dir.opened, 'utf8'), OPENED, 'the second copy started no browser');
     const { replies } = await exchange('GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n');
     assert.equal(replies[0].status, 200);
   } finally {

@@ -2,32 +2,57 @@
 // parameter (WAYLOOM_BIN, optionally run through WAYLOOM_RUNNER such as
 // "wine"), so the same suite checks every build.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync, chmodSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, writeFileSync, chmodSync, copyFileSync } from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { once } from 'node:events';
 
-export const ADDRESS = 'http://localhost:8765/';
-export const READY = `Wayloom: ${ADDRESS}\nClose this window to stop the viewer.\n`;
-export const PORT = 8765;
-
 const bin = process.env.WAYLOOM_BIN;
 if (!bin) throw new Error('WAYLOOM_BIN names the launcher under test');
 const runner = (process.env.WAYLOOM_RUNNER || '').split(' ').filter(Boolean);
 
-// A scratch directory; `opener` puts a fake xdg-open in bin/ that records its
-// arguments in opened.txt.
+// The Windows launcher (run on Windows or under Wine) opens the browser with
+// rundll32.exe instead of xdg-open; the test build puts a recording stand-in,
+// fake-rundll32.exe, beside it.
+const windows = bin.toLowerCase().endsWith('.exe');
+const fakeRundll32 = path.join(path.dirname(bin), 'fake-rundll32.exe');
+
+export const ADDRESS = 'http://localhost:8765/';
+export const READY = `Wayloom: ${ADDRESS}\nClose this window to stop the viewer.\n`;
+export const PORT = 8765;
+// The opener's arguments as recorded in opened.txt.
+export const OPENED = windows ? `url.dll,FileProtocolHandler ${ADDRESS}\n` : `${ADDRESS}\n`;
+
+// A scratch directory; `placeOpener` puts a fake opener in a directory, which
+// records its arguments in opened.txt.
 export function scratch() {
   const dir = mkdtempSync(path.join(tmpdir(), 'wayloom-'));
   const opened = path.join(dir, 'opened.txt');
   const placeOpener = (where) => {
+    if (windows) {
+      // It writes opened.txt in the working directory it inherits: the scratch directory.
+      copyFileSync(fakeRundll32, path.join(where, 'rundll32.exe'));
+      return;
+    }
     const file = path.join(where, 'xdg-open');
     writeFileSync(file, `#!/bin/sh\necho "$@" >> '${opened}'\n`);
     chmodSync(file, 0o755);
   };
   return { dir, opened, placeOpener, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
+
+// Wine gives a Windows program WINEPATH, then the prefix's own search path, as
+// PATH; the Unix PATH is left to Wine itself. Absolute entries go through Z:.
+function environment(pathList) {
+  if (!windows || !runner.length) return { ...process.env, PATH: pathList };
+  const wine = pathList.split(path.delimiter)
+    .map((entry) => (path.isAbsolute(entry) ? `Z:${entry.replaceAll('/', '\\')}` : entry));
+  return { ...process.env, WINEPATH: wine.join(';') };
+}
+
+// Windows writes its console streams in text mode, ending each line with CR LF.
+const lines = (text) => (windows ? text.replaceAll('\r\n', '\n') : text);
 
 function whereOnPath(command) {
   if (path.isAbsolute(command)) return command;
@@ -46,10 +71,11 @@ export const runsDirectly = !runner.length;
 export function start({ pathList, cwd, fileLimit }) {
   const [command, ...args] = runner.length ? [whereOnPath(runner[0]), ...runner.slice(1), bin]
     : fileLimit ? ['/bin/sh', '-c', `ulimit -n ${fileLimit} && exec "$0"`, bin] : [bin];
-  const child = spawn(command, args, { cwd, env: { ...process.env, PATH: pathList } });
-  const out = { stdout: '', stderr: '' };
-  child.stdout.setEncoding('utf8').on('data', (s) => { out.stdout += s; });
-  child.stderr.setEncoding('utf8').on('data', (s) => { out.stderr += s; });
+  const child = spawn(command, args, { cwd, env: environment(pathList) });
+  const raw = { stdout: '', stderr: '' };
+  child.stdout.setEncoding('utf8').on('data', (s) => { raw.stdout += s; });
+  child.stderr.setEncoding('utf8').on('data', (s) => { raw.stderr += s; });
+  const out = { get stdout() { return lines(raw.stdout); }, get stderr() { return lines(raw.stderr); } };
   const exited = once(child, 'exit').then(([code]) => code);
   return { child, out, exited };
 }
