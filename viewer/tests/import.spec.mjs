@@ -3,7 +3,7 @@
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
 import { zip } from './support/zip.mjs';
-import { archiveEntries, dates, dayPoints, routeFile, workbook } from './support/days.mjs';
+import { archiveEntries, dates, dayPoints, routeFile } from './support/days.mjs';
 
 const BUSY = '기록을 가져오는 중입니다.';
 const done = (n) => `${n}일의 기록을 확인했습니다.`;
@@ -70,7 +70,8 @@ test.beforeEach(async ({ page }) => {
 
 test('imports a generated archive: status, newest date, route tab, table and store', async ({ page }) => {
   const list = ['2024-03-08', '2024-03-10', '2024-03-09'];
-  const path = write('days.zip', zip(await archiveEntries(list, { count: 25, seed: 3 })));
+  const entries = await archiveEntries(list, { count: 25, seed: 3 });
+  const path = write('days.zip', zip(entries));
   await page.locator('#settings').click();
   await choose(page, path);
 
@@ -89,7 +90,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   for (const r of records) {
     expect(r.points).toEqual(dayPoints(r.date, { count: 25, seed: 3 }));
     expect(r.workbook.type).toBe(XLSX);
-    expect(r.workbook.size).toBe((await workbook(r.date, r.points)).length);
+    expect(r.workbook.size).toBe(entries.find((e) => e.name === `excel/Wayloom_${r.date}.xlsx`).data.length);
   }
 });
 

@@ -100,6 +100,7 @@ export async function workbook(date, points) {
   const book = new ExcelJS.Workbook();
   book.creator = 'Wayloom';
   book.created = new Date(seoulMidnight(date));
+  book.modified = book.created;
   const sheet = book.addWorksheet(date);
   sheet.columns = [
     { header: '시각', key: 'time', width: 10 },
