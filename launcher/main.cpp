@@ -1,9 +1,11 @@
+#include "console.hpp"
 #include "run.hpp"
 
 #include <iostream>
 #include <string>
 
 int main() {
+  wayloom::useUtf8Console();
   const auto failure = wayloom::run();
   if (!failure) return 0;
   std::cerr << failure->text << std::endl;
