@@ -14,7 +14,9 @@ bash scripts/wine-prefix.sh
 
 # One wineserver for the whole suite, started apart from the tests' pipes: a
 # wineserver (and Wine's services) started by a test's first wine process would
-# hold that test's stdout open for seconds after the launcher ends.
+# hold that test's stdout open for seconds after the launcher ends. A server
+# left from an earlier run may sit in another network namespace, so it goes.
+wineserver -k 2>/dev/null || true
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1
