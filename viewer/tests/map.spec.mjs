@@ -71,7 +71,7 @@ test('each segment of two or more points is one polyline; a day without points c
   expect(after.filter((n) => ['fitBounds', 'setCenter', 'setZoom', 'panTo', 'Map'].includes(n))).toEqual([]);
 });
 
-test('the marker follows the selection, and only the table pans the map', async ({ page, phone }) => {
+test('the marker follows the selection, and only the table pans the map, also from the spreadsheet tab', async ({ page, phone }) => {
   const naver = await openMap(page, phone);
   await mapReady(page, naver);
   await timeButton(page, 2).click();
@@ -85,6 +85,13 @@ test('the marker follows the selection, and only the table pans the map', async 
   await expectSelected(page, 4);
   expect((await naver.live()).markers).toEqual([at(DAY[4])]);
   expect(await naver.calls('panTo')).toHaveLength(1);
+
+  await page.locator('#excel').click();
+  await timeButton(page, 5).click();
+  await expect(page.locator('#map-pane')).toBeVisible();
+  await expectSelected(page, 5);
+  expect((await naver.calls('panTo')).at(-1)).toEqual(['panTo', at(DAY[5])]);
+  expect((await naver.live()).markers).toEqual([at(DAY[5])]);
 });
 
 test('a click selects the nearest point within 21 pixels, not 22, the earlier one on a tie', async ({ page, phone }) => {
