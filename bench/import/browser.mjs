@@ -1,0 +1,43 @@
+// The benchmark's surroundings: a private network namespace, the real
+// launcher serving the current page, and Debian's Chromium.
+import { spawnSync } from 'node:child_process';
+import { resolve } from 'node:path';
+import { chromium } from '@playwright/test';
+import startLauncher from '../../viewer/tests/support/launcher.mjs';
+
+const root = resolve(import.meta.dirname, '../..');
+export const ORIGIN = 'http://localhost:8765/';
+
+// Port 8765 is shared on this machine, so each run gets a loopback of its own:
+// the script runs itself again inside scripts/isolated.sh.
+export function isolate() {
+  if (process.env.WAYLOOM_BENCH_ISOLATED) return;
+  const run = spawnSync(resolve(root, 'scripts/isolated.sh'), [process.execPath, ...process.argv.slice(1)], {
+    stdio: 'inherit', env: { ...process.env, WAYLOOM_BENCH_ISOLATED: '1' },
+  });
+  process.exit(run.status ?? 1);
+}
+
+// Runs work(browser) with the launcher serving and Chromium started; stops both after.
+export async function withBrowser(work) {
+  const stopLauncher = await startLauncher();
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--enable-precise-memory-info'],
+  });
+  try {
+    return await work(browser);
+  } finally {
+    await browser.close();
+    await stopLauncher();
+  }
+}
+
+// A fresh context (so a fresh IndexedDB) with the page open in it.
+export async function freshPage(browser) {
+  const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  await page.goto(ORIGIN);
+  return page;
+}

@@ -1,0 +1,82 @@
+// Functions run inside the page (passed to page.evaluate): each waits for a
+// file to be chosen and times from that moment to the end of its work.
+
+// The real import through #zip: from the change event to the status line's
+// final message, sampling the JS heap meanwhile.
+export function armImport() {
+  const status = document.getElementById('status');
+  window.__run = new Promise((resolve) => {
+    let started = 0;
+    let peak = performance.memory.usedJSHeapSize;
+    const sample = () => { peak = Math.max(peak, performance.memory.usedJSHeapSize); };
+    const timer = setInterval(sample, 5);
+    // Capturing on the window runs before the page's own handler on #zip.
+    window.addEventListener('change', () => { started = performance.now(); }, { capture: true, once: true });
+    new MutationObserver((_, observer) => {
+      const text = status.textContent;
+      if (!/일의 기록을 확인했습니다\.$|^가져오기 실패/.test(text)) return;
+      sample();
+      clearInterval(timer);
+      observer.disconnect();
+      resolve({ ms: performance.now() - started, text, peak });
+    }).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+// A baseline doing only the unavoidable work on the same file: read it,
+// inflate every kept entry (with DecompressionStream, or fflate when
+// `library`), parse each route file, then put the days in one transaction.
+// The entries' places are given, and the database is opened beforehand.
+export async function armBaseline({ entries, library }) {
+  const input = Object.assign(document.createElement('input'), { type: 'file', id: 'bench-file', hidden: true });
+  document.body.append(input);
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('bench', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('days', { keyPath: 'date' });
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  const inflate = async (data, size) => {
+    if (library) return fflate.inflateSync(data, { out: new Uint8Array(size) });
+    const stream = new DecompressionStream('deflate-raw');
+    const writer = stream.writable.getWriter();
+    writer.write(data).catch(() => {});
+    writer.close().catch(() => {});
+    return new Uint8Array(await new Response(stream.readable).arrayBuffer());
+  };
+  window.__run = new Promise((resolve, reject) => {
+    input.addEventListener('change', async () => {
+      const started = performance.now();
+      try {
+        const bytes = new Uint8Array(await input.files[0].arrayBuffer());
+        const read = performance.now();
+        const kept = new Map();
+        for (const e of entries) {
+          const data = bytes.subarray(e.start, e.end);
+          kept.set(e.name, e.method === 0 ? data : await inflate(data, e.size));
+        }
+        const inflated = performance.now();
+        const decoder = new TextDecoder('utf-8', { fatal: true });
+        const type = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
+        const days = [];
+        for (const [name, data] of kept) {
+          if (!name.startsWith('routes/')) continue;
+          const file = JSON.parse(decoder.decode(data));
+          days.push({ date: file.date, points: file.points, workbook: new Blob([kept.get(`excel/Wayloom_${file.date}.xlsx`)], { type }) });
+        }
+        const parsed = performance.now();
+        await new Promise((done, fail) => {
+          const tx = db.transaction('days', 'readwrite');
+          for (const day of days) tx.objectStore('days').put(day);
+          tx.oncomplete = done;
+          tx.onabort = () => fail(tx.error);
+        });
+        const stored = performance.now();
+        const phases = { read: read - started, inflate: inflated - read, parse: parsed - inflated, store: stored - parsed };
+        resolve({ ms: stored - started, days: days.length, phases });
+      } catch (e) {
+        reject(e);
+      }
+    }, { once: true });
+  });
+}

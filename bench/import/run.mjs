@@ -1,0 +1,75 @@
+#!/usr/bin/env node
+// Import benchmark: an archive near the limits imported through the real page
+// (served by the real launcher) in Chromium, timed from the file being chosen
+// to the success message; in the same run, on the same bytes in the same
+// browser, two baselines doing only the unavoidable work: (a) the floor,
+// DecompressionStream + JSON.parse + one IndexedDB transaction; (b) the same
+// with fflate in place of DecompressionStream. Prints medians and ratios.
+//   node bench/import/run.mjs [runs]
+import { resolve } from 'node:path';
+import { isolate, withBrowser, freshPage } from './browser.mjs';
+import { benchArchive } from './archive.mjs';
+import { armImport, armBaseline } from './in-page.mjs';
+
+isolate();
+const RUNS = Number(process.argv[2] || 3);
+const MiB = 1024 * 1024;
+const fflatePath = resolve(import.meta.dirname, '../../node_modules/fflate/umd/index.js');
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+
+const archive = await benchArchive();
+
+async function timeImport(browser) {
+  const page = await freshPage(browser);
+  await page.evaluate(armImport);
+  await page.locator('#zip').setInputFiles(archive.path);
+  const result = await page.evaluate(() => window.__run);
+  await page.context().close();
+  if (result.text !== `${archive.days}일의 기록을 확인했습니다.`) throw new Error(`the import did not succeed: ${result.text}`);
+  return result;
+}
+
+async function timeBaseline(browser, library) {
+  const page = await freshPage(browser);
+  if (library) await page.addScriptTag({ path: fflatePath });
+  await page.evaluate(armBaseline, { entries: archive.entries, library });
+  await page.locator('#bench-file').setInputFiles(archive.path);
+  const result = await page.evaluate(() => window.__run);
+  await page.context().close();
+  if (result.days !== archive.days) throw new Error(`the baseline stored ${result.days} days`);
+  return result;
+}
+
+await withBrowser(async (browser) => {
+  const times = { page: [], floor: [], library: [] };
+  const phases = { floor: [], library: [] };
+  let peak = 0;
+  // A warm-up round first, then rounds taking each in turn, so the machine's
+  // load falls on all three alike.
+  for (let round = 0; round <= RUNS; round++) {
+    const imported = await timeImport(browser);
+    const floor = await timeBaseline(browser, false);
+    const library = await timeBaseline(browser, true);
+    if (round === 0) continue;
+    times.page.push(imported.ms);
+    times.floor.push(floor.ms);
+    times.library.push(library.ms);
+    phases.floor.push(floor.phases);
+    phases.library.push(library.phases);
+    peak = Math.max(peak, imported.peak);
+  }
+  const [page, floor, library] = [times.page, times.floor, times.library].map(median);
+  const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
+  console.log(`import benchmark, Chromium ${browser.version()}, median of ${RUNS} runs`);
+  console.log(`archive: ${archive.days} days of 10,000 points; ${(archive.routeBytes / MiB).toFixed(1)} MiB of route JSON, `
+    + `${((archive.keptBytes - archive.routeBytes) / MiB).toFixed(1)} MiB of workbooks; file ${(archive.bytes / MiB).toFixed(1)} MiB`);
+  console.log(`import through the page        ${s(page)}`);
+  console.log(`(a) floor: DecompressionStream ${s(floor)}   import/floor   ${(page / floor).toFixed(2)}x (aim <= 1.2x)`);
+  console.log(`(b) library: fflate            ${s(library)}   import/library ${(page / library).toFixed(2)}x (must be < 1x)`);
+  for (const [name, list] of Object.entries(phases)) {
+    const parts = Object.keys(list[0]).map((k) => `${k} ${(median(list.map((p) => p[k])) / 1000).toFixed(2)} s`);
+    console.log(`  ${name} by phase: ${parts.join(', ')}`);
+  }
+  console.log(`peak JS heap during the import (sampled every 5 ms): ${(peak / MiB).toFixed(0)} MiB`);
+  process.exitCode = page < library ? 0 : 1;
+});
