@@ -13,5 +13,15 @@ ctest --test-dir build --output-on-failure
 # The black-box suite takes the binary under test as a parameter.
 WAYLOOM_BIN="$PWD/build/wayloom" scripts/isolated.sh node --test --test-concurrency=1 launcher/tests/blackbox/
 
+# Again under AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests,
+# and the black-box files that take seconds rather than waiting out limits.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAYLOOM_SANITIZE=ON >/dev/null
+cmake --build build-asan -j2
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure
+WAYLOOM_BIN="$PWD/build-asan/wayloom" scripts/isolated.sh node --test --test-concurrency=1 \
+  launcher/tests/blackbox/requests.test.mjs launcher/tests/blackbox/hostile.test.mjs \
+  launcher/tests/blackbox/accept.test.mjs
+
 # The page tests start that same binary on port 8765, in a namespace of their own.
 scripts/isolated.sh npx playwright test
