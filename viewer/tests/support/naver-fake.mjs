@@ -51,7 +51,6 @@ function fakeMaps(scale) {
   }
   class Map {
     constructor(element, opts) {
-      this.element = element;
       calls.push(['Map', { id: element.id, center: at(opts.center), zoom: opts.zoom }]);
       window.__naver.map = this;
     }
@@ -81,8 +80,6 @@ function fakeMaps(scale) {
   window.__naver = {
     calls,
     map: null,
-    // Names of the calls made so far, for quick ordering checks.
-    names: () => calls.map((c) => c[0]),
     // What is on the map now: the paths of live polylines and the live marker's position.
     live() {
       const on = overlays.filter((o) => o.map);
@@ -133,7 +130,6 @@ export async function naverFake(page, { answer = 'serve', hold } = {}) {
   return {
     requests,
     calls: (name) => inPage((n) => window.__naver.calls.filter((c) => !n || c[0] === n), name),
-    names: () => inPage(() => window.__naver.names()),
     live: () => inPage(() => window.__naver.live()),
     loaded: () => inPage(() => !!window.__naver?.map),
     clickMap: (x, y) => inPage(([cx, cy]) => window.__naver.clickMap(cx, cy), [x, y]),
