@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the launcher's unit tests, the black-box tests of the real
-# binary over sockets, and the page's tests in Chromium against that binary.
+# binary over sockets (Linux, then wayloom.exe under Wine), and the page's
+# tests in Chromium against that binary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,11 @@ ctest --test-dir build --output-on-failure
 
 # The black-box suite takes the binary under test as a parameter.
 WAYLOOM_BIN="$PWD/build/wayloom" scripts/isolated.sh node --test --test-concurrency=1 launcher/tests/blackbox/
+
+# The same suite against the cross-built wayloom.exe under Wine; Wine's sockets
+# live in its wineserver, which must start inside the namespace too.
+bash scripts/build-windows.sh
+scripts/isolated.sh bash scripts/blackbox-wine.sh
 
 # Again under AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests,
 # and the black-box files that take seconds rather than waiting out limits.
