@@ -45,6 +45,9 @@ test('a second copy reports the port error, waits for Enter, exits 1; the first 
     await eventually(() => existsSync(dir.opened), 5000, 'the first opener');
     const second = start({ pathList: dir.dir, cwd: dir.dir });
     await eventually(() => second.out.stdout === 'Press Enter to exit.\n', 10000, 'the prompt');
+    // The system's reason is its own text: "Address already in use" on Linux, a
+    // localised sentence on Windows, and "Unknown error (10048)" under Wine,
+    // which has no texts for Winsock's codes.
     assert.match(second.out.stderr,
       /^cannot open local port 8765: listen tcp4 127\.0\.0\.1:8765: bind: \S.*\n$/);
     assert.equal(second.child.exitCode, null, 'still waiting for a line');
