@@ -1,5 +1,6 @@
 #pragma once
 
+#include "request_parser.hpp"
 #include "serve_page.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -33,7 +34,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<RequestParser> parser_;
   Response response_;
   std::string acceptedHost_;
 };

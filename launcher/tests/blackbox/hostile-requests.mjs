@@ -52,6 +52,8 @@ export const hostileRequests = [
   ['method in lower case', `get / HTTP/1.1\r\n${host}\r\n`, [404], false],
   ['many small headers under the size limit',
     get('/', host + Array.from({ length: 20000 }, (_, i) => `X-${i}: a\r\n`).join('')), [200], false],
+  ['header field too long for the parser to store', get('/', `${host}X-Long: ${'a'.repeat(1 << 16)}\r\n`), [431], true],
+  ['header name too long for the parser to store', get('/', `${host}X${'a'.repeat(1 << 16)}: b\r\n`), [431], true],
   ['request target over the header size limit', get(`/${'a'.repeat(1 << 20)}`), [431], true],
   // Bodies: framing that disagrees must not let a body pass as a request.
   ['Content-Length then Transfer-Encoding', post('Content-Length: 5\r\nTransfer-Encoding: chunked\r\n', `0\r\n\r\n${smuggled}`), [400], true],
