@@ -36,6 +36,12 @@ void HttpSession::start() {
 // header limit starts with the next request's first byte.
 void HttpSession::awaitNextRequest() {
   if (buffer_.size() > 0) return start();
+  // With no idle limit a connection may wait for ever, so it keeps nothing
+  // from the last exchange: a large request would otherwise stay held twice,
+  // as read bytes and as parsed fields.
+  parser_.reset();
+  response_ = {};
+  buffer_.shrink_to_fit();
   stream_.expires_never();
   stream_.async_read_some(buffer_.prepare(4096),
                           beast::bind_front_handler(&HttpSession::onFirstByte, shared_from_this()));
