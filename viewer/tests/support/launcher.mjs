@@ -40,15 +40,21 @@ export default async function startLauncher() {
     stdio: ['pipe', 'pipe', 'inherit'],
   });
   const exited = new Promise((done) => child.once('exit', done));
-  for (let i = 0; !(await portAnswers()); i++) {
-    if (child.exitCode !== null || i > 100) throw new Error(`launcher ${bin} did not start serving`);
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  const served = await servedPage();
-  if (!served || !served.equals(page)) throw new Error(`${bin} serves an older page: rebuild it (cmake --build build)`);
-  return async () => {
+  const stop = async () => {
     child.kill();
     await exited;
     rmSync(fakePath, { recursive: true, force: true });
   };
+  try {
+    for (let i = 0; !(await portAnswers()); i++) {
+      if (child.exitCode !== null || i > 100) throw new Error(`launcher ${bin} did not start serving`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    const served = await servedPage();
+    if (!served || !served.equals(page)) throw new Error(`${bin} serves an older page: rebuild it (cmake --build build)`);
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return stop;
 }
