@@ -76,7 +76,11 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   if (ec) return close();
 
   stream_.expires_after(kWriteLimit);
-  if (auto reply = answerBeforeHandler(parser_->get())) return write(std::move(*reply));
+  if (auto reply = answerBeforeHandler(parser_->get())) {
+    // Its body stays unread, so what follows on the connection is no request.
+    if (!parser_->is_done()) reply->keep_alive(false);
+    return write(std::move(*reply));
+  }
   if (parser_->is_done()) return answer(true);
   const auto length = parser_->content_length();
   if (length && *length > kBodyDrainLimit) return answer(false);

@@ -20,7 +20,7 @@ mkdir -p build-fuzz/corpus
 cd build-fuzz
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
-./fuzz_requests -max_total_time="$seconds" -max_len=8192 -timeout=20 -print_final_stats=1 \
+./bench/fuzz/fuzz_requests -max_total_time="$seconds" -max_len=8192 -timeout=20 -print_final_stats=1 \
   corpus seeds >fuzz.log 2>&1 || status=$?
 grep -E '^(#[0-9]+ +(INITED|DONE)|broken:|==[0-9]+==ERROR)' fuzz.log || true
 awk '/stat::number_of_executed_units/ { runs = $2 } /stat::average_exec_per_sec/ { rate = $2 }

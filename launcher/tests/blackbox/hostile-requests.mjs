@@ -72,6 +72,9 @@ export const hostileRequests = [
   ['pipelined GET after a 404 that closes', get('/missing', `${host}Connection: close\r\n`) + smuggled, [404], true],
   ['pipelined GET after an HTTP/1.0 404', `GET /missing HTTP/1.0\r\n${host}\r\n${smuggled}`, [404], true],
   ['pipelined GET after a 400', get('/%zz') + smuggled, [400], true],
+  ['GET as the body of OPTIONS *', `OPTIONS * HTTP/1.1\r\n${host}Content-Length: ${smuggled.length}\r\n\r\n${smuggled}`, [200], true],
+  ['GET as the chunked body of OPTIONS *', `OPTIONS * HTTP/1.1\r\n${host}Transfer-Encoding: chunked\r\n\r\n` +
+    `${smuggled.length.toString(16)}\r\n${smuggled}\r\n0\r\n\r\n`, [200], true],
   ['pipelined GET after OPTIONS *', `OPTIONS * HTTP/1.1\r\n${host}\r\n${get('/')}`, [200, 200], false],
   // Other protocols.
   ['HTTP/2 preface with a SETTINGS frame', Buffer.concat([Buffer.from('PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n'),
