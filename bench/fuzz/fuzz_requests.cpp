@@ -53,26 +53,29 @@ std::string converse(std::string_view input) {
   return output;
 }
 
-// The requests in input, in order, as a fresh parser per request reads them;
-// stops at the first incomplete or malformed one.
-std::vector<Request> requestsIn(std::string_view input) {
-  std::vector<Request> requests;
+// The request headers in input, in order, as a fresh parser per request
+// reads them, taken before any body: chunked trailers add fields, but the
+// launcher judges a request by its header. Stops at the first incomplete or
+// malformed request, whose header is kept if whole (the launcher may answer a
+// header before reading its body).
+std::vector<Request> headersIn(std::string_view input) {
+  std::vector<Request> headers;
   while (!input.empty()) {
     RequestParser parser;
     parser.header_limit(1 << 20);
     // Boost 1.74 takes boost::none here as a zero limit.
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-    parser.eager(true);
     error_code ec;
     while (!ec && !parser.is_done() && !input.empty()) {
+      const bool hadHeader = parser.is_header_done();
       const std::size_t used = parser.put(asio::buffer(input.data(), input.size()), ec);
       input.remove_prefix(used);
+      if (!hadHeader && parser.is_header_done()) headers.push_back(parser.get());
       if (used == 0 && !ec) break;
     }
     if (ec || !parser.is_done()) break;
-    requests.push_back(parser.release());
   }
-  return requests;
+  return headers;
 }
 
 // The page's rules, written out apart from the launcher's code: GET, a path
@@ -119,6 +122,6 @@ void checkReplies(std::string_view output, const std::vector<Request>& requests)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input{reinterpret_cast<const char*>(data), size};
-  checkReplies(converse(input), requestsIn(input));
+  checkReplies(converse(input), headersIn(input));
   return 0;
 }

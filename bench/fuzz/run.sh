@@ -22,7 +22,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
 ./bench/fuzz/fuzz_requests -max_total_time="$seconds" -max_len=8192 -timeout=20 -print_final_stats=1 \
   corpus seeds >fuzz.log 2>&1 || status=$?
-grep -E '^(#[0-9]+ +(INITED|DONE)|broken:|==[0-9]+==ERROR)' fuzz.log || true
+grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|broken:|==[0-9]+==ERROR)' fuzz.log || true
 awk '/stat::number_of_executed_units/ { runs = $2 } /stat::average_exec_per_sec/ { rate = $2 }
   END { printf "fuzzed %s s: %d executions (%d/s)\n", "'"$seconds"'", runs, rate }' fuzz.log
 if [ "$status" -ne 0 ]; then echo "finding: see build-fuzz/fuzz.log and build-fuzz/crash-*"; exit 1; fi
