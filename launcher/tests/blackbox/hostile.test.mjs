@@ -1,29 +1,20 @@
 // Hostile requests over a raw socket: each gets its reply or a clean close,
 // and nothing but a proper GET / for localhost:8765 ever gets the page.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import net from 'node:net';
-import { scratch, startServing, stop, exchange, eventually, parseReplies, PORT } from './launcher.mjs';
+import { servingForFile, exchange, eventually, parseReplies, PORT } from './launcher.mjs';
 import { hostileRequests, SENTINEL } from './hostile-requests.mjs';
 
 const page = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../viewer/index.html'));
 
-let launcher;
-let dir;
-before(async () => {
-  dir = scratch();
-  dir.placeOpener(dir.dir);
-  launcher = await startServing({ pathList: dir.dir, cwd: dir.dir });
-});
-after(async () => {
-  // A sanitizer build reports on standard error and keeps serving only if
-  // told to; either way nothing may have been reported.
-  assert.doesNotMatch(launcher.out.stderr, /Sanitizer|runtime error/);
-  await stop(launcher);
-  dir.remove();
+// A sanitizer build reports on standard error and keeps serving only if told
+// to; either way nothing may have been reported.
+servingForFile({
+  check: (launcher) => assert.doesNotMatch(launcher.out.stderr, /Sanitizer|runtime error/),
 });
 
 test('each hostile request gets its replies in order, then the sentinel or a close', async (t) => {

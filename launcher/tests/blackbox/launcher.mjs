@@ -1,6 +1,7 @@
 // Starts the launcher under test and talks raw HTTP to it. The binary is a
 // parameter (WAYLOOM_BIN, optionally run through WAYLOOM_RUNNER such as
 // "wine"), so the same suite checks every build.
+import { before, after } from 'node:test';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync, chmodSync, copyFileSync } from 'node:fs';
 import net from 'node:net';
@@ -142,4 +143,22 @@ export function parseReplies(raw) {
       body: raw.subarray(bodyStart, bodyStart + length) });
     at = bodyStart + length;
   }
+}
+
+// One launcher serving for a whole test file, from a scratch directory that is
+// also its PATH (with a fake opener there unless `opener` is false). `check`
+// looks at the launcher once the file's tests are done, before it stops.
+export function servingForFile({ opener = true, check = () => {} } = {}) {
+  const served = {};
+  before(async () => {
+    served.dir = scratch();
+    if (opener) served.dir.placeOpener(served.dir.dir);
+    served.launcher = await startServing({ pathList: served.dir.dir, cwd: served.dir.dir });
+  });
+  after(async () => {
+    check(served.launcher);
+    await stop(served.launcher);
+    served.dir.remove();
+  });
+  return served;
 }

@@ -1,23 +1,14 @@
 // The header-read limit: 3 s from accept, then from each later request's
 // first byte, with no limit while a kept-alive connection idles.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import net from 'node:net';
 import { once } from 'node:events';
-import { scratch, startServing, stop, parseReplies, PORT } from './launcher.mjs';
+import { servingForFile, parseReplies, PORT } from './launcher.mjs';
 
 const request = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 
-let launcher;
-let dir;
-before(async () => {
-  dir = scratch();
-  launcher = await startServing({ pathList: dir.dir, cwd: dir.dir });
-});
-after(async () => {
-  await stop(launcher);
-  dir.remove();
-});
+servingForFile({ opener: false });
 
 async function connect() {
   const socket = net.connect(PORT, '127.0.0.1');

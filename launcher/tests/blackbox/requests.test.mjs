@@ -1,26 +1,16 @@
 // The launcher's replies over a raw socket, one table of requests.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { scratch, startServing, stop, exchange } from './launcher.mjs';
+import { servingForFile, exchange } from './launcher.mjs';
 
 const page = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../viewer/index.html'));
 const NOT_FOUND = '404 page not found\n';
 const host = 'Host: localhost:8765\r\n';
 
-let launcher;
-let dir;
-before(async () => {
-  dir = scratch();
-  dir.placeOpener(dir.dir);
-  launcher = await startServing({ pathList: dir.dir, cwd: dir.dir });
-});
-after(async () => {
-  await stop(launcher);
-  dir.remove();
-});
+servingForFile();
 
 test('GET / at localhost:8765 gets the embedded page with its three headers in order', async () => {
   const { replies, closed } = await exchange(`GET / HTTP/1.1\r\n${host}\r\n`);
