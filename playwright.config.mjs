@@ -3,7 +3,6 @@ import { defineConfig } from '@playwright/test';
 // The page is tested in Debian's Chromium only; Playwright never fetches a browser.
 export default defineConfig({
   testDir: 'viewer/tests',
-  testMatch: '*.spec.mjs',
   fullyParallel: true,
   workers: 2,
   timeout: 30_000,

@@ -29,5 +29,5 @@ WAYLOOM_BIN="$PWD/build-asan/wayloom" scripts/isolated.sh node --test --test-con
   launcher/tests/blackbox/requests.test.mjs launcher/tests/blackbox/hostile.test.mjs \
   launcher/tests/blackbox/accept.test.mjs
 
-# The page tests start that same binary on port 8765, in a namespace of their own.
+# The page tests start build/wayloom on port 8765, in a namespace of their own.
 scripts/isolated.sh npx playwright test
