@@ -21,13 +21,14 @@ scripts/isolated.sh bash scripts/blackbox-wine.sh
 
 # Again under AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests,
 # and the black-box files that take seconds rather than waiting out limits.
+# Not the file-descriptor exhaustion test: UBSan's own memory probe needs a
+# pipe, and without free descriptors it reports a false bad vptr.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAYLOOM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j2
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-asan --output-on-failure
 WAYLOOM_BIN="$PWD/build-asan/wayloom" scripts/isolated.sh node --test --test-concurrency=1 \
-  launcher/tests/blackbox/requests.test.mjs launcher/tests/blackbox/hostile.test.mjs \
-  launcher/tests/blackbox/accept.test.mjs
+  launcher/tests/blackbox/requests.test.mjs launcher/tests/blackbox/hostile.test.mjs
 
 # The page tests start build/wayloom on port 8765, in a namespace of their own.
 scripts/isolated.sh npx playwright test
