@@ -47,20 +47,6 @@ export async function timeFloor(points) {
 }
 
 
-// Days stored as an import leaves them (the workbook is never read by the view).
-export async function storeDays(list) {
-  const db = await new Promise((done, fail) => {
-    const open = indexedDB.open('wayloom', 1);
-    open.onupgradeneeded = () => open.result.createObjectStore('days', { keyPath: 'date' });
-    open.onsuccess = () => done(open.result);
-    open.onerror = () => fail(open.error);
-  });
-  const tx = db.transaction('days', 'readwrite');
-  for (const day of list) tx.objectStore('days').put({ ...day, workbook: new Blob([day.date]) });
-  await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
-  db.close();
-}
-
 // A phone host answering from fixed texts. A real bridge hands over a new
 // string on every call, so each answer is a separate copy of the same text.
 export function installHost({ texts, copies }) {

@@ -9,7 +9,8 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { dayPoints } from '../../viewer/tests/support/days.mjs';
-import { timeRefresh, timeFloor, storeDays, installHost } from './in-page.mjs';
+import { timeRefresh, timeFloor, installHost } from './in-page.mjs';
+import { putDays } from '../../viewer/tests/support/store-days.mjs';
 
 const ORIGIN = 'http://localhost:8765/';
 const RUNS = Number(process.argv[2] || 5);
@@ -51,7 +52,7 @@ const browser = await chromium.launch({
 });
 try {
   const desk = await open(browser, null);
-  await desk.evaluate(storeDays, days);
+  await desk.evaluate(putDays, { list: days, type: '' });
   const texts = Object.fromEntries(days.map((d) => [d.date, JSON.stringify(d.points)]));
   const phone = await open(browser, { texts, copies: 4 });
   const rounds = [];

@@ -2,6 +2,7 @@
 // clock, days put straight into the browser database, and what the user sees
 // of the table, the selection and the schematic canvas.
 import { expect, seoul } from './fixtures.mjs';
+import { putDays } from './store-days.mjs';
 
 export const TODAY = '2024-03-09';
 export const NOW = seoul(TODAY, '10:00:00');
@@ -21,20 +22,7 @@ export async function poll(page) {
 
 // Day records written straight into the page's database, as an import leaves them.
 export async function storeDays(page, days) {
-  await page.evaluate(async ({ list, type }) => {
-    const db = await new Promise((done, fail) => {
-      const open = indexedDB.open('wayloom', 1);
-      open.onupgradeneeded = () => open.result.createObjectStore('days', { keyPath: 'date' });
-      open.onsuccess = () => done(open.result);
-      open.onerror = () => fail(open.error);
-    });
-    const tx = db.transaction('days', 'readwrite');
-    for (const d of list) {
-      tx.objectStore('days').put({ date: d.date, points: d.points, workbook: new Blob([d.workbook ?? d.date], { type }) });
-    }
-    await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
-    db.close();
-  }, { list: days, type: XLSX });
+  await page.evaluate(putDays, { list: days, type: XLSX });
 }
 
 export async function showDate(page, date) {
