@@ -1,4 +1,5 @@
 import { defineConfig } from '@playwright/test';
+import { CHROMIUM_PATH, CHROMIUM_ARGS } from './toolkit/chromium.mjs';
 
 // The page is tested in Debian's Chromium only; Playwright never fetches a browser.
 export default defineConfig({
@@ -7,7 +8,7 @@ export default defineConfig({
   workers: 2,
   timeout: 30_000,
   reporter: [['list']],
-  globalSetup: './viewer/tests/support/launcher.mjs',
+  globalSetup: './toolkit/launcher.mjs',
   use: {
     baseURL: 'http://localhost:8765/',
     browserName: 'chromium',
@@ -15,10 +16,6 @@ export default defineConfig({
     timezoneId: 'America/Los_Angeles',
     locale: 'ko-KR',
     viewport: { width: 1280, height: 900 },
-    launchOptions: {
-      executablePath: '/usr/bin/chromium',
-      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync'],
-    },
+    launchOptions: { executablePath: CHROMIUM_PATH, args: CHROMIUM_ARGS },
   },
 });

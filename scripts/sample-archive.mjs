@@ -3,8 +3,8 @@
 // exports them, to import into the viewer with "기록 가져오기".
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { archiveEntries, dates } from '../viewer/tests/support/days.mjs';
-import { zip } from '../viewer/tests/support/zip.mjs';
+import { archiveEntries, dates } from '../toolkit/days.mjs';
+import { zip } from '../toolkit/zip.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const out = join(root, 'sample', 'wayloom-sample.zip');

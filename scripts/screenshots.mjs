@@ -8,9 +8,10 @@
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from '@playwright/test';
-import startLauncher from '../viewer/tests/support/launcher.mjs';
-import { archiveEntries, dates, dayPoints } from '../viewer/tests/support/days.mjs';
-import { zip } from '../viewer/tests/support/zip.mjs';
+import { chromiumOptions } from '../toolkit/chromium.mjs';
+import startLauncher from '../toolkit/launcher.mjs';
+import { archiveEntries, dates, dayPoints } from '../toolkit/days.mjs';
+import { zip } from '../toolkit/zip.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const out = join(root, 'screenshots');
@@ -71,11 +72,7 @@ mkdirSync(out, { recursive: true });
 const archive = zip(await archiveEntries(dates('2024-03-04', 7), { count: 240, seed: 7 }));
 const today = JSON.stringify(dayPoints(TODAY, { count: 180, seed: 11 }));
 const stop = await startLauncher();
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const browser = await chromium.launch(chromiumOptions());
 try {
   for (const size of Object.keys(SIZES)) {
     await browserMode(browser, size, archive);

@@ -8,9 +8,10 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
-import { dayPoints } from '../../viewer/tests/support/days.mjs';
+import { chromiumOptions } from '../../toolkit/chromium.mjs';
+import { dayPoints } from '../../toolkit/days.mjs';
 import { timeRefresh, timeFloor, installHost } from './in-page.mjs';
-import { putDays } from '../../viewer/tests/support/store-days.mjs';
+import { putDays } from '../../toolkit/store-days.mjs';
 
 const ORIGIN = 'http://localhost:8765/';
 const RUNS = Number(process.argv[2] || 5);
@@ -45,11 +46,7 @@ async function round(desk, phone, i) {
   return { floorMs, browserMs: browserRefresh.took, phoneMs: phoneRefresh.took, pollMs };
 }
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const browser = await chromium.launch(chromiumOptions());
 try {
   const desk = await open(browser, null);
   await desk.evaluate(putDays, { list: days, type: '' });

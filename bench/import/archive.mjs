@@ -3,8 +3,8 @@
 // built once and kept in bench/out/, since making the workbooks takes a minute.
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { dates, dayPoints, routeFile, workbook } from '../../viewer/tests/support/days.mjs';
-import { zip } from '../../viewer/tests/support/zip.mjs';
+import { dates, dayPoints, routeFile, workbook, routeName, bookName } from '../../toolkit/days.mjs';
+import { zip } from '../../toolkit/zip.mjs';
 
 const MiB = 1024 * 1024;
 const ROUTE_TARGET = 80 * MiB;
@@ -23,7 +23,7 @@ async function build() {
     const book = await workbook(date, points);
     const size = Buffer.byteLength(text);
     if (routeBytes + size > ROUTE_TARGET || kept + size + book.length > KEPT_LIMIT) break;
-    entries.push({ name: `routes/${date}.json`, data: text }, { name: `excel/Wayloom_${date}.xlsx`, data: book });
+    entries.push({ name: routeName(date), data: text }, { name: bookName(date), data: book });
     routeBytes += size;
     kept += size + book.length;
   }

@@ -3,7 +3,8 @@
 import { spawnSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
-import startLauncher from '../../viewer/tests/support/launcher.mjs';
+import { chromiumOptions } from '../../toolkit/chromium.mjs';
+import startLauncher from '../../toolkit/launcher.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 export const ORIGIN = 'http://localhost:8765/';
@@ -21,11 +22,7 @@ export function isolate() {
 // Runs work(browser) with the launcher serving and Chromium started; stops both after.
 export async function withBrowser(work) {
   const stopLauncher = await startLauncher();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--enable-precise-memory-info'],
-  });
+  const browser = await chromium.launch(chromiumOptions(['--enable-precise-memory-info']));
   try {
     return await work(browser);
   } finally {

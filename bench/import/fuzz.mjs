@@ -5,10 +5,10 @@
 // a second. Prints the tally by outcome and the slowest read; exits 1 on a miss.
 //   node bench/import/fuzz.mjs [N=5000] [seed=1]
 import { isolate, withBrowser, freshPage } from './browser.mjs';
-import { zip } from '../../viewer/tests/support/zip.mjs';
-import { archiveEntries, dates } from '../../viewer/tests/support/days.mjs';
-import { mutants } from '../../viewer/tests/support/mutations.mjs';
-import { addPicker, readArchives, kind } from '../../viewer/tests/support/reading.mjs';
+import { zip } from '../../toolkit/zip.mjs';
+import { archiveEntries, dates } from '../../toolkit/days.mjs';
+import { mutants } from '../../toolkit/mutations.mjs';
+import { addPicker, readArchives, kind } from '../../toolkit/reading.mjs';
 
 isolate();
 const N = Number(process.argv[2] || 5000);

@@ -2,24 +2,20 @@
 // it accepts, the one message each malformed archive ends in, the browser's
 // own errors, the route file check's edges, and a bounded randomized run.
 import { deflateRawSync } from 'node:zlib';
-import { test, expect, seoul } from './support/fixtures.mjs';
-import { zip, bytes } from './support/zip.mjs';
-import { MESSAGES as M, noWorkbook, kind, addPicker, readArchive, readArchives } from './support/reading.mjs';
+import { test, expect, seoul, point } from './support/fixtures.mjs';
+import { routeName, bookName, XLSX } from '../../toolkit/days.mjs';
+import { zip, bytes } from '../../toolkit/zip.mjs';
+import { kind, addPicker, readArchive, readArchives } from './support/reading.mjs';
+import { MESSAGES as M, noWorkbook } from './support/texts.mjs';
 import { mutants } from './support/mutations.mjs';
 
 const D = '2024-03-09';
 const D2 = '2024-03-10';
 const MiB = 1024 * 1024;
-const XLSX = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
-
-const point = (date, time, more = {}) => ({
-  ms: seoul(date, time), lat: 37.5663, lon: 126.9779,
-  region: '서울특별시 중구 명동', road: '서울특별시 중구 세종대로 110', lot: '서울특별시 중구 태평로1가 31', ...more,
-});
 const twoPoints = (date) => [point(date, '09:00:00'), point(date, '09:00:30', { lat: 37.5636, lon: 126.9869 })];
 const routeText = (date, points = twoPoints(date), more = {}) => JSON.stringify({ version: 1, date, points, ...more });
-const route = (date, over = {}) => ({ name: `routes/${date}.json`, data: routeText(date), ...over });
-const book = (date, over = {}) => ({ name: `excel/Wayloom_${date}.xlsx`, data: `workbook of ${date}`, ...over });
+const route = (date, over = {}) => ({ name: routeName(date), data: routeText(date), ...over });
+const book = (date, over = {}) => ({ name: bookName(date), data: `workbook of ${date}`, ...over });
 const day = (date) => [route(date), book(date)];
 const zeros = (n) => Buffer.alloc(n);
 const size = (text) => Buffer.byteLength(text);

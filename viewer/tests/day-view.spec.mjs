@@ -2,8 +2,9 @@
 // refreshes overtaken by newer ones, phone-mode polls, and the workbook download.
 import { test, expect, pointsOn } from './support/fixtures.mjs';
 import {
-  TODAY, NO_RECORDS, pauseClock, poll, storeDays, showDate, tableText, selectedRows, expectSelected, timeButton,
+  TODAY, pauseClock, poll, storeDays, showDate, tableText, selectedRows, expectSelected, timeButton,
 } from './support/view.mjs';
+import { NO_RECORDS, lookupFailed } from './support/texts.mjs';
 
 const MARCH_8 = { date: '2024-03-08', points: pointsOn('2024-03-08', [
   ['08:00:00', 37.5, 127.0], ['08:01:00', 37.51, 127.01], ['08:02:00', 37.52, 127.02]]), workbook: 'book of the 8th' };
@@ -169,8 +170,8 @@ test.describe('phone mode', () => {
   });
 
   const failures = [
-    { name: 'a null day', patch: { recordsText: 'null' }, status: '기록 조회 실패 · 기록 파일을 확인해 주세요.' },
-    { name: 'a failing bridge', patch: { fail: { records: '다리 오류' } }, status: '기록 조회 실패 · 다리 오류' },
+    { name: 'a null day', patch: { recordsText: 'null' }, status: lookupFailed('기록 파일을 확인해 주세요.') },
+    { name: 'a failing bridge', patch: { fail: { records: '다리 오류' } }, status: lookupFailed('다리 오류') },
   ];
   for (const { name, patch, status } of failures) {
     test(`${name} is reported and the shown day stays`, async ({ page, phone }) => {

@@ -1,14 +1,11 @@
 // The import as a user does it: a file chosen through #zip, the status line,
 // the date field and tab afterwards, and what IndexedDB "wayloom"/"days" holds.
 import { writeFileSync } from 'node:fs';
-import { test, expect, seoul } from './support/fixtures.mjs';
-import { zip } from './support/zip.mjs';
-import { archiveEntries, dates, dayPoints, routeFile } from './support/days.mjs';
+import { test, expect, seoul, point } from './support/fixtures.mjs';
+import { IMPORTING, imported, importFailed } from './support/texts.mjs';
+import { zip } from '../../toolkit/zip.mjs';
+import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
-const BUSY = '기록을 가져오는 중입니다.';
-const done = (n) => `${n}일의 기록을 확인했습니다.`;
-const failed = (message) => `가져오기 실패 · ${message}`;
-const XLSX = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
 
 // Every record in the store, with its workbook reduced to type, size and text.
 async function stored(page) {
@@ -51,9 +48,8 @@ function write(name, bytes) {
 // Entries of hand-made days: { date: [time of the last point, workbook text] }.
 function entriesOf(days) {
   return Object.entries(days).flatMap(([date, [last, text]]) => {
-    const points = [{ ms: seoul(date, '08:00:00'), lat: 37.5663, lon: 126.9779, region: '서울특별시 중구 명동', road: '서울특별시 중구 세종대로 110', lot: '서울특별시 중구 태평로1가 31' },
-      { ms: seoul(date, last), lat: 37.5636, lon: 126.9869, region: '서울특별시 중구 명동', road: '서울특별시 중구 명동길 74', lot: '서울특별시 중구 명동2가 1-1' }];
-    return [{ name: `routes/${date}.json`, data: routeFile(date, points) }, { name: `excel/Wayloom_${date}.xlsx`, data: text }];
+    const points = [point(date, '08:00:00'), point(date, last, { lat: 37.5636, lon: 126.9869, road: '서울특별시 중구 명동길 74' })];
+    return [{ name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: text }];
   });
 }
 const archiveOf = (days) => zip(entriesOf(days));
@@ -75,8 +71,8 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await page.locator('#settings').click();
   await choose(page, path);
 
-  await expect(page.locator('#status')).toHaveText(done(3));
-  expect(await statusLog(page)).toEqual([BUSY, done(3)]);
+  await expect(page.locator('#status')).toHaveText(imported(3));
+  expect(await statusLog(page)).toEqual([IMPORTING, imported(3)]);
   await expect(page.locator('#date')).toHaveValue('2024-03-10');
   await expect(page.locator('#map-pane')).toBeVisible();
   await expect(page.locator('#settings-pane')).toBeHidden();
@@ -90,7 +86,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   for (const r of records) {
     expect(r.points).toEqual(dayPoints(r.date, { count: 25, seed: 3 }));
     expect(r.workbook.type).toBe(XLSX);
-    expect(r.workbook.size).toBe(entries.find((e) => e.name === `excel/Wayloom_${r.date}.xlsx`).data.length);
+    expect(r.workbook.size).toBe(entries.find((e) => e.name === bookName(r.date)).data.length);
   }
 });
 
@@ -98,11 +94,11 @@ test('the day count has no digit grouping', async ({ page }) => {
   test.setTimeout(60_000);
   const list = dates('2021-01-01', 1000);
   const entries = list.flatMap((date) => [
-    { name: `routes/${date}.json`, data: routeFile(date, dayPoints(date, { count: 1 })), store: true },
-    { name: `excel/Wayloom_${date}.xlsx`, data: 'x', store: true },
+    { name: routeName(date), data: routeFile(date, dayPoints(date, { count: 1 })), store: true },
+    { name: bookName(date), data: 'x', store: true },
   ]);
   await choose(page, write('thousand.zip', zip(entries)));
-  await expect(page.locator('#status')).toHaveText(done(1000), { timeout: 30_000 });
+  await expect(page.locator('#status')).toHaveText(imported(1000), { timeout: 30_000 });
   await expect(page.locator('#date')).toHaveValue(list.at(-1));
   expect((await stored(page)).length).toBe(1000);
 });
@@ -110,7 +106,7 @@ test('the day count has no digit grouping', async ({ page }) => {
 test('a failed import changes nothing but the status line', async ({ page }) => {
   const good = write('good.zip', archiveOf({ '2024-03-09': ['18:00:00', 'A9'], '2024-03-10': ['12:00:00', 'A10'] }));
   await choose(page, good);
-  await expect(page.locator('#status')).toHaveText(done(2));
+  await expect(page.locator('#status')).toHaveText(imported(2));
   await page.locator('#date').fill('2024-03-09');
   await expect(page.locator('#count')).toHaveText('2024-03-09 · 2개 지점');
   const before = await stored(page);
@@ -126,7 +122,7 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
   ];
   for (const [title, bytes, message] of broken) {
     await choose(page, write(`${title}.zip`, bytes));
-    await expect(page.locator('#status'), title).toHaveText(message ? failed(message) : /^가져오기 실패 · /);
+    await expect(page.locator('#status'), title).toHaveText(message ? importFailed(message) : /^가져오기 실패 · /);
     expect(await stored(page), title).toEqual(before);
     await expect(page.locator('#date'), title).toHaveValue('2024-03-09');
     await expect(page.locator('#count'), title).toHaveText('2024-03-09 · 2개 지점');
@@ -140,10 +136,10 @@ test('an older archive after a newer one: the later-ending record wins, each wit
     '2024-03-08': ['10:00:00', 'old 8'], '2024-03-09': ['18:00:00', 'old 9'], '2024-03-10': ['11:59:59', 'old 10'],
   }));
   await choose(page, newer);
-  await expect(page.locator('#status')).toHaveText(done(2));
+  await expect(page.locator('#status')).toHaveText(imported(2));
   await choose(page, older);
-  await expect(page.locator('#status')).toHaveText(done(3));
-  expect(await statusLog(page)).toEqual([BUSY, done(2), BUSY, done(3)]);
+  await expect(page.locator('#status')).toHaveText(imported(3));
+  expect(await statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(3)]);
 
   const records = await stored(page);
   expect(records.map((r) => [r.date, r.workbook.text, r.points.at(-1).ms])).toEqual([
@@ -159,10 +155,10 @@ test('an older archive after a newer one: the later-ending record wins, each wit
 test('the same archive twice, and the same file chosen twice, import twice to the same records', async ({ page }) => {
   const path = write('same.zip', zip(await archiveEntries(['2024-03-09', '2024-03-10'], { count: 12, seed: 9 })));
   await choose(page, path);
-  await expect(page.locator('#status')).toHaveText(done(2));
+  await expect(page.locator('#status')).toHaveText(imported(2));
   const first = await stored(page);
   await choose(page, path);
-  await expect.poll(() => statusLog(page)).toEqual([BUSY, done(2), BUSY, done(2)]);
+  await expect.poll(() => statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
   expect(await stored(page)).toEqual(first);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
@@ -190,10 +186,10 @@ test('an unopenable store fails every import at its save, after the archive\'s o
 
   const good = write('good.zip', archiveOf({ '2024-03-09': ['18:00:00', 'A9'] }));
   await choose(page, good);
-  await expect(page.locator('#status')).toHaveText(failed(openError));
+  await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await choose(page, write('bad.zip', Buffer.from('nope')));
-  await expect(page.locator('#status')).toHaveText(failed('ZIP 파일을 확인해 주세요.'));
+  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
   await choose(page, good);
   await expect.poll(() => statusLog(page)).toEqual([
-    BUSY, failed(openError), BUSY, failed('ZIP 파일을 확인해 주세요.'), BUSY, failed(openError)]);
+    IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'), IMPORTING, importFailed(openError)]);
 });

@@ -3,10 +3,9 @@
 // to the schematic when the key is refused or the script cannot be reached.
 import { test, expect, pointsOn } from './support/fixtures.mjs';
 import { naverFake, pixel } from './support/naver-fake.mjs';
-import { TODAY, NO_RECORDS, pauseClock, poll, showDate, selectedRows, expectSelected, timeButton } from './support/view.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED } from './support/texts.mjs';
+import { TODAY, pauseClock, poll, showDate, selectedRows, expectSelected, timeButton } from './support/view.mjs';
 
-const NOTE_FAILED = '네이버 지도 연결 실패 · Key ID와 등록 주소를 확인해 주세요.';
-const NOTE_OFFLINE = '경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.';
 const ACTIVE = 'rgb(39, 105, 78)';
 
 // Three segments: three points, a lone point after a 18-minute pause, then two points.

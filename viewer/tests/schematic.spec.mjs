@@ -2,6 +2,7 @@
 // is centred on (300, 195) of a 600 x 390 canvas, one scale for both axes.
 import { test, expect, pointsOn, seoul } from './support/fixtures.mjs';
 import { TODAY, pauseClock, poll, canvasPixel, timeButton } from './support/view.mjs';
+import { NOTE_OFFLINE } from './support/texts.mjs';
 
 const BACKGROUND = '#e6eee5';
 const LINE = '#247752';
@@ -45,7 +46,7 @@ test('one point is a single selected dot at the centre and no line', async ({ pa
   const box = await drawnBox(page);
   expect(box.left).toBeGreaterThanOrEqual(291);
   expect(box.right).toBeLessThanOrEqual(308);
-  await expect(page.locator('#map-note')).toHaveText('경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.');
+  await expect(page.locator('#map-note')).toHaveText(NOTE_OFFLINE);
 });
 
 test('points on one latitude lie on the horizontal centre line, spread over the full width', async ({ page, phone }) => {

@@ -2,9 +2,8 @@
 // dialog, each checked against the calls the fake bridge records.
 import { test, expect, pointsOn } from './support/fixtures.mjs';
 import { TODAY, pauseClock, poll, showDate } from './support/view.mjs';
+import { SAME_DAY, LAST_BEFORE_FIRST } from './support/texts.mjs';
 
-const SAME_DAY = '같은 날 안에서 시작·종료 시각을 지정해 주세요.';
-const LAST_BEFORE_FIRST = '종료 날짜는 시작 날짜 이후로 지정해 주세요.';
 
 async function openPhone(page, phone, state = {}) {
   // Every field message the browser reports, with the field it was reported on.

@@ -1,5 +1,6 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
 import { test, expect } from './support/fixtures.mjs';
+import { NOTE_OFFLINE } from './support/texts.mjs';
 
 const box = (locator) => locator.boundingBox();
 
@@ -123,7 +124,7 @@ test.describe('start-up', () => {
       if (!request.url().startsWith('http://localhost:8765/')) foreign.push(request.url());
     });
     await page.goto('/');
-    await expect(page.locator('#map-note')).toHaveText('경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.');
+    await expect(page.locator('#map-note')).toHaveText(NOTE_OFFLINE);
     expect(foreign).toEqual([]);
   });
 });

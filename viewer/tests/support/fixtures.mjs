@@ -61,6 +61,14 @@ export function seoul(date, time = '00:00:00') {
   return Date.parse(`${date}T${time}+09:00`);
 }
 
+// One route point at a Seoul time, near Seoul City Hall, with its addresses; `more` overrides any key.
+export function point(date, time, more = {}) {
+  return {
+    ms: seoul(date, time), lat: 37.5663, lon: 126.9779,
+    region: '서울특별시 중구 명동', road: '서울특별시 중구 세종대로 110', lot: '서울특별시 중구 태평로1가 31', ...more,
+  };
+}
+
 // Route points from [time, lat, lon] triples on one Seoul date.
 export function pointsOn(date, rows) {
   return rows.map(([time, lat, lon], i) => ({

@@ -2,20 +2,8 @@
 // answers: a list of days, one of the reader's own messages, or an error the
 // browser raised (invalid UTF-8, invalid JSON, a damaged deflate stream).
 import { mkdirSync, writeFileSync } from 'node:fs';
+import { MESSAGES } from './texts.mjs';
 
-export const MESSAGES = {
-  size: '50 MB 이하의 기록 ZIP을 선택해 주세요.',
-  file: 'ZIP 파일을 확인해 주세요.',
-  list: 'ZIP 목록이 손상되었습니다.',
-  range: '지원 범위를 벗어난 ZIP 항목입니다.',
-  entry: 'ZIP 항목이 손상되었습니다.',
-  length: 'ZIP 크기 정보 오류',
-  method: '지원하지 않는 ZIP 형식입니다.',
-  route: '이동 기록 형식이 올바르지 않습니다.',
-  none: 'ZIP에 날짜별 이동 기록이 없습니다.',
-};
-
-export const noWorkbook = (date) => `${date} 날짜의 엑셀 파일이 없습니다.`;
 
 const OWN = new Set(Object.values(MESSAGES));
 const NO_WORKBOOK = /^\d{4}-\d{2}-\d{2} 날짜의 엑셀 파일이 없습니다\.$/;

@@ -2,12 +2,11 @@
 // clock, days put straight into the browser database, and what the user sees
 // of the table, the selection and the schematic canvas.
 import { expect, seoul } from './fixtures.mjs';
-import { putDays } from './store-days.mjs';
+import { putDays } from '../../../toolkit/store-days.mjs';
+import { XLSX } from '../../../toolkit/days.mjs';
 
 export const TODAY = '2024-03-09';
 export const NOW = seoul(TODAY, '10:00:00');
-export const NO_RECORDS = '선택한 날짜에 기록이 없습니다.';
-export const XLSX = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
 
 // Fake timers stopped at `time`: the 5-second poll runs only when a test says so.
 export async function pauseClock(page, time = NOW) {

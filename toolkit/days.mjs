@@ -19,6 +19,11 @@ const PLACES = [
   ['서울특별시 송파구 신천동', '서울특별시 송파구 올림픽로 300', '서울특별시 송파구 신천동 29', 37.5126, 127.1025],
 ];
 
+// Where a record archive keeps a day, and the media type of its workbook.
+export const routeName = (date) => `routes/${date}.json`;
+export const bookName = (date) => `excel/Wayloom_${date}.xlsx`;
+export const XLSX = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
+
 const GAP_MS = 6 * 60 * 1000;
 const DAY_MS = 24 * 60 * 60 * 1000;
 
@@ -118,8 +123,8 @@ export async function archiveEntries(dateList, { count = 40, seed = 1 } = {}) {
   const books = [];
   for (const date of dateList) {
     const points = dayPoints(date, { count, seed });
-    routes.push({ name: `routes/${date}.json`, data: routeFile(date, points) });
-    books.push({ name: `excel/Wayloom_${date}.xlsx`, data: await workbook(date, points) });
+    routes.push({ name: routeName(date), data: routeFile(date, points) });
+    books.push({ name: bookName(date), data: await workbook(date, points) });
   }
   return [...routes, ...books];
 }

@@ -1,0 +1,12 @@
+// How every tool here starts Debian's Chromium: its own binary (no tool may
+// fetch a browser of its own), headless, and quiet on a machine whose only
+// network is the package registries. Each launch gets a fresh profile.
+export const CHROMIUM_PATH = '/usr/bin/chromium';
+
+export const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
+// Launch options for Playwright's chromium.launch, with any extra switches.
+export function chromiumOptions(extra = []) {
+  return { executablePath: CHROMIUM_PATH, headless: true, args: [...CHROMIUM_ARGS, ...extra] };
+}

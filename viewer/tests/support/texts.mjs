@@ -1,0 +1,24 @@
+// The page's own texts that the tests expect, written once.
+export const NO_RECORDS = '선택한 날짜에 기록이 없습니다.';
+export const NOTE_OFFLINE = '경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.';
+export const NOTE_FAILED = '네이버 지도 연결 실패 · Key ID와 등록 주소를 확인해 주세요.';
+export const IMPORTING = '기록을 가져오는 중입니다.';
+export const imported = (n) => `${n}일의 기록을 확인했습니다.`;
+export const importFailed = (message) => `가져오기 실패 · ${message}`;
+export const lookupFailed = (message) => `기록 조회 실패 · ${message}`;
+export const SAME_DAY = '같은 날 안에서 시작·종료 시각을 지정해 주세요.';
+export const LAST_BEFORE_FIRST = '종료 날짜는 시작 날짜 이후로 지정해 주세요.';
+
+// The archive reader's own messages.
+export const MESSAGES = {
+  size: '50 MB 이하의 기록 ZIP을 선택해 주세요.',
+  file: 'ZIP 파일을 확인해 주세요.',
+  list: 'ZIP 목록이 손상되었습니다.',
+  range: '지원 범위를 벗어난 ZIP 항목입니다.',
+  entry: 'ZIP 항목이 손상되었습니다.',
+  length: 'ZIP 크기 정보 오류',
+  method: '지원하지 않는 ZIP 형식입니다.',
+  route: '이동 기록 형식이 올바르지 않습니다.',
+  none: 'ZIP에 날짜별 이동 기록이 없습니다.',
+};
+export const noWorkbook = (date) => `${date} 날짜의 엑셀 파일이 없습니다.`;
