@@ -243,10 +243,19 @@ test('route file check: edges of each test', async ({ page }) => {
     ['a number', '1', false],
     ['a text', '"routes"', false],
   ];
-  const all = [...cases.map(([title, points, valid]) => [title, routeText(D, points), valid]), ...files];
-  const outcomes = await readArchives(page, all.map(([, text]) => zip([route(D, { data: text }), book(D)])));
-  all.forEach(([title, , valid], i) => {
-    if (valid) expect(outcomes[i].days?.map((d) => d.date), title).toEqual([D]);
+  // Half a millisecond before a Seoul midnight before 1970: the date formatter drops the
+  // fraction towards zero, so the instant shows as the later date, and belongs to it.
+  const beforeMidnight = { ...point(D, '00:00:00'), ms: Date.UTC(1969, 11, 30, 15) - 0.5 };
+  const dated = [
+    ['a fractional instant before a midnight before 1970, on the date it shows', '1969-12-31', [beforeMidnight], true],
+    ['the same instant on the date before', '1969-12-30', [beforeMidnight], false],
+  ];
+  const all = [...cases.map(([title, points, valid]) => [title, routeText(D, points), valid, D]),
+    ...files.map((row) => [...row, D]),
+    ...dated.map(([title, date, points, valid]) => [title, routeText(date, points), valid, date])];
+  const outcomes = await readArchives(page, all.map(([, text, , date]) => zip([route(date, { data: text }), book(date)])));
+  all.forEach(([title, , valid, date], i) => {
+    if (valid) expect(outcomes[i].days?.map((d) => d.date), title).toEqual([date]);
     else expect(outcomes[i], title).toMatchObject({ error: { message: M.route } });
   });
 });

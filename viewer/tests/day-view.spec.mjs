@@ -99,7 +99,7 @@ test('a time button pressed on the spreadsheet tab returns to the route tab on t
   await expect(page.locator('#map-pane')).toBeHidden();
   await timeButton(page, 1).click();
   await expect(page.locator('#map-pane')).toBeVisible();
-  expect(await page.evaluate(() => tab)).toBe('route');
+  await expect(page.getByRole('button', { name: '날짜별 지도' })).toHaveAttribute('aria-pressed', 'true');
   await expectSelected(page, 1);
 });
 
@@ -160,13 +160,23 @@ test.describe('phone mode', () => {
     await expectSelected(page, 2);
   });
 
-  test('a poll bringing one more point grows the table and keeps the selection', async ({ page, phone }) => {
+  test('a poll bringing one more point grows the table and keeps the selection without announcing it again', async ({ page, phone }) => {
     await timeButton(page, 1).click();
+    await expectSelected(page, 1);
+    await page.evaluate(() => {
+      window.__announced = 0;
+      new MutationObserver(() => { window.__announced += 1; })
+        .observe(document.getElementById('detail'), { subtree: true, childList: true, characterData: true });
+    });
     await phone.set({ days: { [TODAY]: more } });
     await poll(page);
     await expect(page.locator('#count')).toHaveText(`${TODAY} · 4개 지점`);
     expect((await tableText(page))[3]).toEqual(['09:03:00', '지역 4', '도로 4', '지번 4']);
     await expectSelected(page, 1);
+    expect(await page.evaluate(() => window.__announced)).toBe(0);
+    await timeButton(page, 3).click();
+    await expectSelected(page, 3);
+    expect(await page.evaluate(() => window.__announced)).toBeGreaterThan(0);
   });
 
   const failures = [

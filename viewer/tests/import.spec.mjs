@@ -76,7 +76,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await expect(page.locator('#date')).toHaveValue('2024-03-10');
   await expect(page.locator('#map-pane')).toBeVisible();
   await expect(page.locator('#settings-pane')).toBeHidden();
-  expect(await page.evaluate(() => tab)).toBe('route');
+  await expect(page.getByRole('button', { name: '날짜별 지도' })).toHaveAttribute('aria-pressed', 'true');
   await expect(page.locator('#count')).toHaveText('2024-03-10 · 25개 지점');
   await expect(page.locator('#rows tr')).toHaveCount(25);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);

@@ -4,9 +4,8 @@
 import { test, expect, pointsOn } from './support/fixtures.mjs';
 import { naverFake, pixel } from './support/naver-fake.mjs';
 import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED } from './support/texts.mjs';
-import { TODAY, pauseClock, poll, showDate, selectedRows, expectSelected, timeButton } from './support/view.mjs';
+import { TODAY, pauseClock, poll, showDate, selectedRows, expectSelected, timeButton, pressed } from './support/view.mjs';
 
-const ACTIVE = 'rgb(39, 105, 78)';
 
 // Three segments: three points, a lone point after a 18-minute pause, then two points.
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:02:00', 37.52, 127.02],
@@ -158,8 +157,7 @@ test('the map-type buttons switch the type now and for a map made later', async 
   await page.addInitScript(() => document.addEventListener('DOMContentLoaded',
     () => document.querySelector('#modes button[data-type="TERRAIN"]').click()));
   const naver = await openMap(page, phone, { hold: page.waitForEvent('domcontentloaded') });
-  const active = () => page.locator('#modes button')
-    .evaluateAll((all, colour) => all.map((b) => getComputedStyle(b).backgroundColor === colour), ACTIVE);
+  const active = () => pressed(page.getByRole('group', { name: '지도 종류' }).getByRole('button'));
   await mapReady(page, naver);
   expect(await active()).toEqual([false, false, true]);
   expect((await naver.calls('setMapTypeId')).map((c) => c[1])).toEqual(['terrain']);

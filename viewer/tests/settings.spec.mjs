@@ -88,18 +88,33 @@ test.describe('the export dialog', () => {
     expect(await phone.actions()).toEqual([['export', TODAY, TODAY]]);
   });
 
-  test('a last date before the first keeps the dialog open with a message on the last date', async ({ page, phone }) => {
+  const lastMessage = (page) => page.locator('#last').evaluate((field) => field.validationMessage);
+
+  for (const [edited, value, range] of [['last', '2024-03-12', ['2024-03-10', '2024-03-12']], ['first', '2024-03-01', ['2024-03-01', TODAY]]]) {
+    test(`a last date before the first keeps its message on the last date until the ${edited} date is edited`, async ({ page, phone }) => {
+      await page.locator('#first').fill('2024-03-10');
+      await page.getByRole('button', { name: 'ZIP 저장' }).click();
+      await expect.poll(() => page.evaluate(() => window.__invalid)).toEqual([['last', LAST_BEFORE_FIRST]]);
+      await expect(page.locator('#range')).toBeVisible();
+      expect(await lastMessage(page)).toBe(LAST_BEFORE_FIRST);
+
+      await page.locator(`#${edited}`).fill(value);
+      expect(await lastMessage(page)).toBe('');
+      expect(await phone.actions()).toEqual([]);
+      await page.getByRole('button', { name: 'ZIP 저장' }).click();
+      await expect(page.locator('#range')).toBeHidden();
+      expect(await phone.actions()).toEqual([['export', ...range]]);
+    });
+  }
+
+  test('closing the dialog drops the message', async ({ page, phone }) => {
     await page.locator('#first').fill('2024-03-10');
     await page.getByRole('button', { name: 'ZIP 저장' }).click();
-    await expect.poll(() => page.evaluate(() => window.__invalid)).toEqual([['last', LAST_BEFORE_FIRST]]);
-    await expect(page.locator('#range')).toBeVisible();
-    expect(await phone.actions()).toEqual([]);
-
-    // The next submission is judged afresh.
-    await page.locator('#last').fill('2024-03-12');
-    await page.getByRole('button', { name: 'ZIP 저장' }).click();
+    await expect.poll(() => lastMessage(page)).toBe(LAST_BEFORE_FIRST);
+    await page.getByRole('button', { name: '취소' }).click();
     await expect(page.locator('#range')).toBeHidden();
-    expect(await phone.actions()).toEqual([['export', '2024-03-10', '2024-03-12']]);
+    expect(await lastMessage(page)).toBe('');
+    expect(await phone.actions()).toEqual([]);
   });
 
   const cancels = [

@@ -1,6 +1,7 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
-import { test, expect } from './support/fixtures.mjs';
+import { test, expect, pointsOn } from './support/fixtures.mjs';
 import { NOTE_OFFLINE } from './support/texts.mjs';
+import { TODAY, pressed } from './support/view.mjs';
 
 const box = (locator) => locator.boundingBox();
 
@@ -41,8 +42,7 @@ test.describe('tabs', () => {
 
     await page.locator('#excel').click();
     await expect(mapPane).toBeHidden();
-    await expect(page.locator('#excel')).toHaveClass(/active/);
-    await expect(page.locator('#route')).not.toHaveClass(/active/);
+    expect(await pressed(page.locator('#route, #excel, #settings'))).toEqual([false, true, false]);
     const wide = await box(tablePane);
     const layout = await box(page.locator('#layout'));
     expect(Math.abs(wide.width - layout.width)).toBeLessThan(1);
@@ -54,6 +54,17 @@ test.describe('tabs', () => {
     await page.locator('#route').click();
     await expect(settingsPane).toBeHidden();
     expect(await box(tablePane)).toEqual(tableBox);                     // the two-column grid is back
+  });
+
+  test('the style sheet shows what the state attributes say', async ({ page, phone }) => {
+    await phone.open({ days: { [TODAY]: pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.1]]) } });
+    await page.locator('#date').fill(TODAY);
+    const background = (locator) => locator.evaluate((e) => getComputedStyle(e).backgroundColor);
+    await expect(page.locator('#rows tr')).toHaveCount(2);
+    expect(await background(page.locator('#route'))).toBe('rgb(39, 105, 78)');
+    expect(await background(page.locator('#excel'))).toBe('rgb(255, 255, 255)');
+    expect(await background(page.locator('#rows tr').nth(0).locator('td').nth(1))).toBe('rgb(212, 235, 220)');
+    expect(await background(page.locator('#rows tr').nth(1).locator('td').nth(1))).toBe('rgba(0, 0, 0, 0)');
   });
 
   for (const [width, columns] of [[850, 2], [849, 1]]) {

@@ -33,11 +33,15 @@ export function tableText(page) {
   return page.locator('#rows tr').evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
 }
 
-// Indices of the rows shown as selected (by the cell background the style sheet gives them).
+// Indices of the rows marked as the current one for assistive technology.
 export function selectedRows(page) {
   return page.locator('#rows tr').evaluateAll((rows) => rows
-    .map((r, i) => [i, getComputedStyle(r.cells[1]).backgroundColor])
-    .filter(([, bg]) => bg === 'rgb(212, 235, 220)').map(([i]) => i));
+    .map((r, i) => [i, r.getAttribute('aria-current')]).filter(([, current]) => current === 'true').map(([i]) => i));
+}
+
+// Which of these buttons are shown as pressed: one boolean each.
+export function pressed(locator) {
+  return locator.evaluateAll((all) => all.map((b) => b.getAttribute('aria-pressed') === 'true'));
 }
 
 // The row at index is marked and the detail shows that row's four texts.

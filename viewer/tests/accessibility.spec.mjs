@@ -1,0 +1,44 @@
+// An automated accessibility audit (axe-core) of every state a user reaches:
+// both modes, each tab with a day shown, and the export dialog open.
+import { createRequire } from 'node:module';
+import { test, expect, pointsOn } from './support/fixtures.mjs';
+import { TODAY, NOW, storeDays, showDate } from './support/view.mjs';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);
+
+// Every violation as "rule: target", so a failure names what to mend.
+async function violations(page) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
+  const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
+  return found.flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
+}
+
+async function auditTabs(page) {
+  for (const tab of ['날짜별 지도', '엑셀 조회', '기록 설정', '지도 설정']) {
+    const button = page.getByRole('button', { name: tab, exact: true });
+    if (!(await button.count())) continue;
+    await button.click();
+    expect(await violations(page), tab).toEqual([]);
+  }
+}
+
+test('browser mode has no violation on any tab, with a day shown and without', async ({ page }) => {
+  await page.clock.setFixedTime(NOW);  // axe runs on timers, so they must not be paused
+  await page.goto('/');
+  expect(await violations(page), 'no day').toEqual([]);
+  await storeDays(page, [{ date: TODAY, points: DAY }]);
+  await showDate(page, TODAY);
+  await expect(page.locator('#rows tr')).toHaveCount(3);
+  await auditTabs(page);
+});
+
+test('phone mode has no violation on any tab nor in the export dialog', async ({ page, phone }) => {
+  await page.clock.setFixedTime(NOW);  // axe runs on timers, so they must not be paused
+  await phone.open({ options: { enabled: true }, days: { [TODAY]: DAY } });
+  await expect(page.locator('#rows tr')).toHaveCount(3);
+  await auditTabs(page);
+  await page.getByRole('button', { name: 'PC로 내보내기' }).click();
+  await expect(page.locator('#range')).toBeVisible();
+  expect(await violations(page), 'export dialog').toEqual([]);
+});
