@@ -1,26 +1,50 @@
-// Functions run inside the viewer page by page.evaluate. Each returns the
-// milliseconds from its start until the browser has laid out the result, so
-// the refreshes and the floor are measured the same way.
+// Functions run inside the viewer page by page.evaluate. Each times one thing
+// a user does, from its start until the next frame has been painted, so the
+// figures are what the user waits for.
 
-// A refresh that shows `date`: table, detail and schematic.
-export async function timeRefresh(date) {
-  const t0 = performance.now();
-  document.getElementById('date').value = date;
-  await refresh();
-  document.getElementById('rows').lastElementChild?.getBoundingClientRect();
-  const took = performance.now() - t0;
-  // Untimed: let the change be painted, so the next measurement does not share the machine with it.
-  await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-  return { took, count: document.getElementById('count').textContent };
+// Installed before the page script: waiting for the next painted frame, and
+// for a condition on the page. A message posted from inside a frame's
+// animation callback is handled only after that frame's rendering.
+export function installBench() {
+  window.__bench = {
+    nextPaint: () => new Promise((done) => requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => done();
+      channel.port2.postMessage(0);
+    })),
+    until: (test) => new Promise((done) => {
+      if (test()) return done();
+      const seen = new MutationObserver(() => {
+        if (!test()) return;
+        seen.disconnect();
+        done();
+      });
+      seen.observe(document.body, { subtree: true, childList: true, characterData: true });
+    }),
+  };
 }
 
-// The floor: the same rows built into the page's own table, in its place and
-// style, replacing the rows there as a refresh does, and nothing else.
-export async function timeFloor(points) {
+// A change of the date field to `date`, as the user makes it, until that day is on screen.
+export async function timeDateChange(date) {
+  const field = document.getElementById('date');
+  const count = document.getElementById('count');
+  await window.__bench.nextPaint();
+  const t0 = performance.now();
+  field.value = date;
+  field.dispatchEvent(new Event('change'));
+  await window.__bench.until(() => count.textContent.startsWith(date));
+  await window.__bench.nextPaint();
+  const took = performance.now() - t0;
+  await window.__bench.nextPaint();
+  return { took, count: count.textContent };
+}
+
+// The floor: the same rows built with createElement and textContent, times
+// formatted with one Intl.DateTimeFormat, into a fragment that is never inserted.
+export function timeFloor(points) {
   const format = new Intl.DateTimeFormat('ko-KR', {
     timeZone: 'Asia/Seoul', hourCycle: 'h23', hour: '2-digit', minute: '2-digit', second: '2-digit',
   });
-  const body = document.getElementById('rows');
   const t0 = performance.now();
   const rows = document.createDocumentFragment();
   for (const p of points) {
@@ -38,23 +62,56 @@ export async function timeFloor(points) {
     }
     rows.append(row);
   }
-  body.replaceChildren(rows);
-  body.lastElementChild.getBoundingClientRect();
+  return performance.now() - t0;
+}
+
+// A press of the time button of row `index` (the last row when -1, after
+// scrolling the table to its end), until the selection is painted.
+export async function timeSelect(index) {
+  const rows = document.getElementById('rows');
+  const row = rows.rows[index < 0 ? rows.rows.length + index : index];
+  row.scrollIntoView({ block: 'nearest' });
+  await window.__bench.nextPaint();
+  await window.__bench.nextPaint();
+  const t0 = performance.now();
+  row.cells[0].firstElementChild.click();
+  await window.__bench.nextPaint();
   const took = performance.now() - t0;
-  // Untimed: let the change be painted, so the next measurement does not share the machine with it.
-  await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  if (row.getAttribute('aria-current') !== 'true') throw new Error('the row was not selected');
   return took;
 }
 
+// A click on the map right on point `index` (the map provider's fake, which
+// the page sees as the provider), until the selection is painted.
+export async function timePick(index) {
+  const point = points[index];
+  const offset = map.getProjection().fromCoordToOffset(new naver.maps.LatLng(point.lat, point.lon));
+  await window.__bench.nextPaint();
+  const t0 = performance.now();
+  window.__naver.clickMap(offset.x, offset.y);
+  await window.__bench.nextPaint();
+  const took = performance.now() - t0;
+  if (selected !== index) throw new Error(`the pick selected ${selected}, not ${index}`);
+  return took;
+}
+
+// One phone-mode poll, as the page's timer makes it, until its result is painted.
+export async function timePoll() {
+  await window.__bench.nextPaint();
+  const t0 = performance.now();
+  await refresh();
+  await window.__bench.nextPaint();
+  return performance.now() - t0;
+}
 
 // A phone host answering from fixed texts. A real bridge hands over a new
 // string on every call, so each answer is a separate copy of the same text.
-export function installHost({ texts, copies }) {
+export function installHost({ texts, copies, key = '' }) {
   const made = Object.fromEntries(Object.entries(texts).map(([date, text]) => [date,
     Array.from({ length: copies }, () => JSON.stringify(JSON.parse(text)))]));
   let calls = 0;
   window.WayloomApp = {
-    options: () => '{"enabled":true}',
+    options: () => JSON.stringify({ enabled: true, key }),
     records: (date) => (made[date] ? made[date][calls++ % copies] : '[]'),
     configure() {}, settings() {}, enabled() {}, export() {},
   };

@@ -1,7 +1,7 @@
 // The route schematic, read back from the real canvas: the route's bounding box
 // is centred on (300, 195) of a 600 x 390 canvas, one scale for both axes.
 import { test, expect, pointsOn, seoul } from './support/fixtures.mjs';
-import { TODAY, pauseClock, poll, canvasPixel, timeButton } from './support/view.mjs';
+import { TODAY, pauseClock, poll, canvasPixel, timeButton, storeDays, showDate, expectSelected } from './support/view.mjs';
 import { NOTE_OFFLINE } from './support/texts.mjs';
 
 const BACKGROUND = '#e6eee5';
@@ -98,4 +98,55 @@ test('nothing is drawn while another tab is shown; returning to the route draws 
   // The new point, 0.1 degrees further north, moves the first point 62.5 pixels below the centre.
   expect(await canvasPixel(page, 50, 257)).toBe(SELECTED);
   expect(await canvasPixel(page, 50, 195)).toBe(BACKGROUND);
+});
+
+test('a new selection repaints only around the two dots, and there as a whole painting would', async ({ page }) => {
+  // A tight zigzag: dots overlap, lines meet in long miters, and a pause splits it in two.
+  const first = seoul(TODAY, '09:00:00');
+  const zigzag = Array.from({ length: 40 }, (_, i) => ({
+    ms: first + i * 1000 + (i >= 20 ? 420_000 : 0), lat: 37.5 + (i % 2) * 0.0001404, lon: 127 + i * 0.00002,
+    region: '', road: '', lot: '',
+  }));
+  await page.goto('/');
+  await storeDays(page, [{ date: TODAY, points: zigzag }]);
+  await showDate(page, TODAY);
+  await expect(page.locator('#rows tr')).toHaveCount(40);
+  // Snapshots of the canvas kept in the page, and where two of them differ: the pixels, and
+  // the largest difference of a colour channel.
+  const image = async () => page.locator('#map canvas').evaluate((c) => {
+    window.__images = [...(window.__images || []), c.getContext('2d').getImageData(0, 0, c.width, c.height).data];
+    return window.__images.length - 1;
+  });
+  const compare = (a, b) => page.evaluate(([i, j]) => {
+    const [x, y] = [window.__images[i], window.__images[j]];
+    const at = [];
+    let most = 0;
+    for (let k = 0; k < x.length; k += 4) {
+      const d = Math.max(Math.abs(x[k] - y[k]), Math.abs(x[k + 1] - y[k + 1]), Math.abs(x[k + 2] - y[k + 2]));
+      if (d) at.push([(k / 4) % 600, Math.floor(k / 2400)]);
+      most = Math.max(most, d);
+    }
+    return { at, most };
+  }, [a, b]);
+  let before = await image();
+  let centre = [50, 240];  // the first point, selected when the day is shown
+  for (const index of [1, 2, 19, 20, 39, 0]) {
+    await timeButton(page, index).click();
+    await expectSelected(page, index);
+    const repainted = await image();
+    const next = [50 + index * 12.82, index % 2 ? 150 : 240];
+    // Nothing changed outside the squares around the old and the new selected dot.
+    const changed = (await compare(before, repainted)).at;
+    const inSquare = ([x, y], [cx, cy]) => Math.abs(x - cx) <= 11 && Math.abs(y - cy) <= 11;
+    expect(changed.filter((p) => !inSquare(p, centre) && !inSquare(p, next)), `selection ${index}`).toEqual([]);
+    // A day with a workbook is shown afresh by a refresh of its date: a whole new painting.
+    await page.locator('#map canvas').evaluate((c) => { c.dataset.old = 'yes'; });
+    await page.locator('#date').dispatchEvent('change');
+    await expect(page.locator('#map canvas')).not.toHaveAttribute('data-old', 'yes');
+    // The browser smooths edges a little differently inside a clipped square; nothing more.
+    const whole = await image();
+    expect((await compare(whole, repainted)).most, `selection ${index}`).toBeLessThanOrEqual(16);
+    before = whole;
+    centre = next;
+  }
 });
