@@ -194,3 +194,27 @@ test.describe('phone mode', () => {
     });
   }
 });
+
+test('every time cell shows the Seoul clock, also where the zone changed its offset', async ({ page, phone }) => {
+  // Around each change: the seconds before and after, and quarters that hold the change.
+  const changes = ['1908-03-31T15:32:08Z', '1912-01-01T00:00:00+08:30', '1954-03-21T00:00:00+09:00', '1961-08-10T00:00:00+08:30',
+    '1987-05-10T02:00:00+09:00', '1987-10-11T03:00:00+10:00', '1988-05-08T02:00:00+09:00', '1988-10-09T03:00:00+10:00'];
+  const instants = changes.flatMap((when) => {
+    const at = Date.parse(when);
+    return [-900_001, -60_000, -1001, -1000, -1, 0, 1, 999, 1000, 59_999, 899_999, 900_000].map((d) => at + d);
+  });
+  instants.push(Date.UTC(1969, 11, 30, 15) - 0.5, Date.UTC(1969, 11, 31, 14, 59, 59, 999), 0, -1, 8.64e15 - 1,
+    Date.parse('2024-03-09T23:59:59.999+09:00'), Date.parse('2024-03-09T00:00:00+09:00'));
+  const day = instants.map((ms) => ({ ms, lat: 37.5, lon: 127, region: '', road: '', lot: '' }));
+  await pauseClock(page);
+  await phone.open({ days: { [TODAY]: day } });
+  await expect(page.locator('#rows tr')).toHaveCount(day.length);
+  const shown = await page.locator('#rows tr td:first-child').allTextContents();
+  const expected = await page.evaluate((list) => {
+    const clock = new Intl.DateTimeFormat('ko-KR', {
+      timeZone: 'Asia/Seoul', hourCycle: 'h23', hour: '2-digit', minute: '2-digit', second: '2-digit',
+    });
+    return list.map((ms) => clock.format(ms));
+  }, instants);
+  expect(shown).toEqual(expected);
+});
