@@ -1,32 +1,38 @@
-// The benchmark's archive: days of 10,000 points around Seoul until the route
-// files hold about 80 MiB of JSON, each with its workbook, all deflated. It is
-// built once and kept in bench/out/, since making the workbooks takes a minute.
+// The benchmark's archive: as many days of 10,000 points around Seoul as the
+// import's limits take (96 MiB inflated, 50 MiB of file), at least 50, each
+// with its workbook, all deflated. Addresses leave out the city's name, as a
+// phone set to short addresses writes them, so that 50 full days fit. It is
+// built once and kept in bench/out/, since making the workbooks takes minutes.
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { dates, dayPoints, routeFile, workbook, routeName, bookName } from '../../toolkit/days.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 
 const MiB = 1024 * 1024;
-const ROUTE_TARGET = 80 * MiB;
+const MIN_DAYS = 50;
 const KEPT_LIMIT = 96 * MiB;
 const FILE_LIMIT = 50 * MiB;
 const out = resolve(import.meta.dirname, '../out');
-const path = resolve(out, 'import-archive-v1.zip');
+const path = resolve(out, 'import-archive-v2.zip');
+
+const short = (text) => text.replace(/^서울특별시 /, '');
 
 async function build() {
   const entries = [];
-  let routeBytes = 0;
   let kept = 0;
+  let packed = 22;
   for (const date of dates('2024-01-01', 366)) {
-    const points = dayPoints(date, { count: 10000, seed: 11 });
-    const text = routeFile(date, points);
-    const book = await workbook(date, points);
-    const size = Buffer.byteLength(text);
-    if (routeBytes + size > ROUTE_TARGET || kept + size + book.length > KEPT_LIMIT) break;
-    entries.push({ name: routeName(date), data: text }, { name: bookName(date), data: book });
-    routeBytes += size;
-    kept += size + book.length;
+    const points = dayPoints(date, { count: 10000, seed: 11 })
+      .map((p) => ({ ...p, region: short(p.region), road: short(p.road), lot: short(p.lot) }));
+    const day = [{ name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: await workbook(date, points) }];
+    const size = day.reduce((n, e) => n + Buffer.byteLength(e.data), 0);
+    const bytes = zip(day).length;
+    if (kept + size > KEPT_LIMIT || packed + bytes > FILE_LIMIT) break;
+    entries.push(...day);
+    kept += size;
+    packed += bytes;
   }
+  if (entries.length < 2 * MIN_DAYS) throw new Error(`only ${entries.length / 2} days fit the import's limits`);
   const bytes = zip(entries);
   if (bytes.length > FILE_LIMIT) throw new Error(`the archive came out at ${bytes.length} bytes, over the 50 MiB limit`);
   return bytes;

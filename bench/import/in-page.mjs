@@ -2,12 +2,18 @@
 // file to be chosen and times from that moment to the end of its work.
 
 // The real import through #zip: from the change event to the status line's
-// final message, sampling the JS heap meanwhile.
+// final message, sampling the JS heap meanwhile and noting the longest task
+// the main thread ran (the page cannot paint during one).
 export function armImport() {
   const status = document.getElementById('status');
   window.__run = new Promise((resolve) => {
     let started = 0;
     let peak = performance.memory.usedJSHeapSize;
+    let longest = 0;
+    const tasks = new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
+    });
+    tasks.observe({ type: 'longtask' });
     const sample = () => { peak = Math.max(peak, performance.memory.usedJSHeapSize); };
     const timer = setInterval(sample, 5);
     // Capturing on the window runs before the page's own handler on #zip.
@@ -15,10 +21,16 @@ export function armImport() {
     new MutationObserver((_, observer) => {
       const text = status.textContent;
       if (!/일의 기록을 확인했습니다\.$|^가져오기 실패/.test(text)) return;
+      const ms = performance.now() - started;
       sample();
       clearInterval(timer);
       observer.disconnect();
-      resolve({ ms: performance.now() - started, text, peak });
+      // Long tasks are reported after they end: the last one, the refresh, a frame later.
+      requestAnimationFrame(() => setTimeout(() => {
+        for (const task of tasks.takeRecords()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
+        tasks.disconnect();
+        resolve({ ms, text, peak, longest });
+      }, 50));
     }).observe(status, { childList: true, characterData: true, subtree: true });
   });
 }

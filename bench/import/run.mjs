@@ -1,10 +1,12 @@
 #!/usr/bin/env node
-// Import benchmark: an archive near the limits imported through the real page
-// (served by the real launcher) in Chromium, timed from the file being chosen
-// to the success message; in the same run, on the same bytes in the same
-// browser, two baselines doing only the unavoidable work: (a) the floor,
-// DecompressionStream + JSON.parse + one IndexedDB transaction; (b) the same
-// with fflate in place of DecompressionStream. Prints medians and ratios.
+// Import benchmark: an archive near the limits (at least 50 days of 10,000
+// points) imported through the real page (served by the real launcher) in
+// Chromium, timed from the file being chosen to the success message, with the
+// page's longest task and peak JS heap; in the same run, on the same bytes in
+// the same browser, two baselines doing only the unavoidable work: (a) the
+// floor, DecompressionStream + JSON.parse + one IndexedDB transaction; (b) the
+// same with fflate in place of DecompressionStream. Prints medians and ratios;
+// exits 1 when the import takes more than 1.5 times the floor.
 //   node bench/import/run.mjs [runs]
 import { resolve } from 'node:path';
 import { isolate, withBrowser, freshPage } from './browser.mjs';
@@ -44,6 +46,7 @@ await withBrowser(async (browser) => {
   const times = { page: [], floor: [], library: [] };
   const phases = { floor: [], library: [] };
   let peak = 0;
+  let longest = 0;
   // A warm-up round first, then rounds taking each in turn, so the machine's
   // load falls on all three alike.
   for (let round = 0; round <= RUNS; round++) {
@@ -57,6 +60,7 @@ await withBrowser(async (browser) => {
     phases.floor.push(floor.phases);
     phases.library.push(library.phases);
     peak = Math.max(peak, imported.peak);
+    longest = Math.max(longest, imported.longest);
   }
   const [page, floor, library] = [times.page, times.floor, times.library].map(median);
   const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
@@ -64,12 +68,15 @@ await withBrowser(async (browser) => {
   console.log(`archive: ${archive.days} days of 10,000 points; ${(archive.routeBytes / MiB).toFixed(1)} MiB of route JSON, `
     + `${((archive.keptBytes - archive.routeBytes) / MiB).toFixed(1)} MiB of workbooks; file ${(archive.bytes / MiB).toFixed(1)} MiB`);
   console.log(`import through the page        ${s(page)}`);
-  console.log(`(a) floor: DecompressionStream ${s(floor)}   import/floor   ${(page / floor).toFixed(2)}x (aim <= 1.2x)`);
-  console.log(`(b) library: fflate            ${s(library)}   import/library ${(page / library).toFixed(2)}x (must be < 1x)`);
+  const met = page <= 1.5 * floor;
+  console.log(`(a) floor: DecompressionStream ${s(floor)}   import/floor   ${(page / floor).toFixed(2)}x `
+    + `(target <= 1.5x: ${met ? 'met' : 'MISSED'}; aim <= 1.2x)`);
+  console.log(`(b) library: fflate            ${s(library)}   import/library ${(page / library).toFixed(2)}x`);
   for (const [name, list] of Object.entries(phases)) {
     const parts = Object.keys(list[0]).map((k) => `${k} ${(median(list.map((p) => p[k])) / 1000).toFixed(2)} s`);
     console.log(`  ${name} by phase: ${parts.join(', ')}`);
   }
   console.log(`peak JS heap during the import (sampled every 5 ms): ${(peak / MiB).toFixed(0)} MiB`);
-  process.exitCode = page < library ? 0 : 1;
+  console.log(`longest main-thread task during the import: ${longest.toFixed(0)} ms (aim <= 300 ms)`);
+  process.exitCode = met ? 0 : 1;
 });

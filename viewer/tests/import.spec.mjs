@@ -90,6 +90,34 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   }
 });
 
+test('a progress bar beside the status line advances while an import runs and goes when it ends', async ({ page }) => {
+  // What the bar showed, each time it changed: its value, or 'hidden'.
+  await page.evaluate(() => {
+    const bar = document.getElementById('import-progress');
+    window.__bar = [];
+    new MutationObserver(() => window.__bar.push(bar.hidden ? 'hidden' : bar.value))
+      .observe(bar, { attributes: true, attributeFilter: ['hidden', 'value'] });
+  });
+  const bar = page.getByRole('progressbar', { name: '가져오기 진행' });
+  await expect(bar).toBeHidden();
+  const good = zip(await archiveEntries(dates('2024-03-01', 12), { count: 300, seed: 5 }));
+  await choose(page, write('twelve.zip', good));
+  await expect(page.locator('#status')).toHaveText(imported(12));
+  await expect(bar).toBeHidden();
+  const seen = await page.evaluate(() => window.__bar);
+  const values = seen.filter((v) => v !== 'hidden');
+  expect(seen.at(-1)).toBe('hidden');
+  expect(values.length).toBeGreaterThan(12);
+  expect(values).toEqual([...values].sort((a, b) => a - b));
+  expect(values.at(-1)).toBeGreaterThanOrEqual(0.9);
+
+  await page.evaluate(() => { window.__bar = []; });
+  await choose(page, write('broken.zip', good.subarray(0, good.length - 1)));
+  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
+  await expect(bar).toBeHidden();
+  expect((await page.evaluate(() => window.__bar))[0]).toBe(0);
+});
+
 test('the day count has no digit grouping', async ({ page }) => {
   test.setTimeout(60_000);
   const list = dates('2021-01-01', 1000);
