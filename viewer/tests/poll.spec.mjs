@@ -1,0 +1,112 @@
+// Phone-mode polls that bring the shown day again with points added at the end:
+// only the new rows are made, and the page ends exactly as a full showing of
+// the same day would leave it; any other change to the day is shown in full.
+import { test, expect, seoul } from './support/fixtures.mjs';
+import { naverFake } from './support/naver-fake.mjs';
+import { TODAY, pauseClock, poll, showDate, tableText, selectedRows, timeButton } from './support/view.mjs';
+
+// n points a minute apart from 09:00, each with its own addresses.
+const day = (n, from = 0) => Array.from({ length: n }, (_, k) => {
+  const i = from + k;
+  return { ms: seoul(TODAY, '09:00:00') + i * 60_000, lat: 37.5 + i / 10_000, lon: 127 + (i % 7) / 10_000,
+    region: `지역 ${i}`, road: `도로 ${i}`, lot: `지번 ${i}` };
+});
+
+// Everything the day view shows, as text, and which row is selected.
+async function shown(page) {
+  const texts = await page.evaluate(() => Object.fromEntries(['count', 'summary', 'stays', 'detail']
+    .map((id) => [id, document.getElementById(id).innerText])));
+  return { ...texts, table: await tableText(page), selected: await selectedRows(page) };
+}
+
+// Marks the rows now in the table, and says later which of them are still there.
+const markRows = (page) => page.locator('#rows tr').evaluateAll((rows) => rows.forEach((r) => { r.kept = true; }));
+const keptRows = (page) => page.locator('#rows tr').evaluateAll((rows) => rows.filter((r) => r.kept).length);
+
+async function openDay(page, phone, points, options = {}) {
+  await pauseClock(page);
+  await phone.open({ options, days: { [TODAY]: points } });
+  await expect(page.locator('#rows tr')).toHaveCount(points.length);
+}
+
+test('polls adding one point, then several, add only their rows and keep selection, detail and scroll', async ({ page, phone }) => {
+  await openDay(page, phone, day(60));
+  await timeButton(page, 30).click();
+  await page.locator('.scroll').evaluate((box) => { box.scrollTop = 700; });
+  await markRows(page);
+  await page.evaluate(() => {
+    window.__announced = 0;
+    new MutationObserver(() => { window.__announced += 1; })
+      .observe(document.getElementById('detail'), { subtree: true, childList: true, characterData: true });
+  });
+  for (const total of [61, 66]) {
+    await phone.set({ days: { [TODAY]: day(total) } });
+    await poll(page);
+    await expect(page.locator('#count')).toHaveText(`${TODAY} · ${total}개 지점`);
+    expect(await keptRows(page)).toBe(60);
+  }
+  expect(await selectedRows(page)).toEqual([30]);
+  expect(await page.evaluate(() => window.__announced)).toBe(0);
+  expect(await page.locator('.scroll').evaluate((box) => box.scrollTop)).toBe(700);
+  const grown = await shown(page);
+  expect(grown.table.at(-1)).toEqual(['10:05:00', '지역 65', '도로 65', '지번 65']);
+
+  // The same day shown in full, with the same point selected, looks the same.
+  await showDate(page, '2024-03-01');
+  await showDate(page, TODAY);
+  await timeButton(page, 30).click();
+  expect(await keptRows(page)).toBe(0);
+  expect(await shown(page)).toEqual(grown);
+});
+
+const changes = [
+  ['an earlier point\'s address', (points) => { points[3].road = '새 도로'; }, (table) => table[3][2] === '새 도로'],
+  ['an earlier point\'s time', (points) => { points[3].ms += 1000; }, (table) => table[3][0] === '09:03:01'],
+  ['the way the host writes an earlier point', (points) => { points[3] = { road: points[3].road, ...points[3] }; }, () => true],
+];
+for (const [name, change, visible] of changes) {
+  test(`a poll that changes ${name}, and adds a point, shows the day in full`, async ({ page, phone }) => {
+    await openDay(page, phone, day(10));
+    await timeButton(page, 5).click();
+    await markRows(page);
+    const next = day(11);
+    change(next);
+    await phone.set({ days: { [TODAY]: next } });
+    await poll(page);
+    await expect(page.locator('#rows tr')).toHaveCount(11);
+    expect(await keptRows(page)).toBe(0);
+    expect(visible(await tableText(page))).toBe(true);
+    expect(await selectedRows(page)).toEqual([5]);
+  });
+}
+
+test('another date whose points begin with the shown day\'s is shown in full, from its first point', async ({ page, phone }) => {
+  await pauseClock(page);
+  await phone.open({ days: { [TODAY]: day(5), '2024-03-10': day(8) } });
+  await expect(page.locator('#rows tr')).toHaveCount(5);
+  await timeButton(page, 3).click();
+  await markRows(page);
+  await showDate(page, '2024-03-10');
+  await expect(page.locator('#rows tr')).toHaveCount(8);
+  expect(await keptRows(page)).toBe(0);
+  expect(await selectedRows(page)).toEqual([0]);
+});
+
+test('on the map, added points extend the route and the fit follows the new count', async ({ page, phone }) => {
+  const naver = await naverFake(page);
+  await openDay(page, phone, day(4), { key: 'test-key' });
+  await expect.poll(() => naver.loaded()).toBe(true);
+  const at = (points) => points.map((p) => [p.lat, p.lon]);
+  // One more point on the last run, then one after a pause of 10 minutes, then one more after it.
+  const later = day(3, 14);
+  const steps = [[...day(5)], [...day(5), later[0]], [...day(5), ...later.slice(0, 2)]];
+  const runs = [[day(5)], [day(5)], [day(5), later.slice(0, 2)]];
+  for (const [i, points] of steps.entries()) {
+    await phone.set({ days: { [TODAY]: points } });
+    await poll(page);
+    await expect(page.locator('#rows tr')).toHaveCount(points.length);
+    expect((await naver.live()).paths.map((p) => p.path)).toEqual(runs[i].map(at));
+    expect((await naver.calls('fitBounds')).at(-1)[1]).toEqual(at(points));
+  }
+  expect(await naver.calls('fitBounds')).toHaveLength(4);
+});
