@@ -1,6 +1,6 @@
 #include "http_session.hpp"
 
-#include "page_server.hpp"
+#include "limits.hpp"
 #include "server_replies.hpp"
 
 #include <array>
@@ -9,14 +9,6 @@
 namespace wayloom {
 namespace beast = boost::beast;
 namespace {
-
-constexpr std::size_t kHeaderSizeLimit = 1 << 20;
-// A body up to this size is read and dropped so the connection can carry the
-// next request; a larger one ends the connection after the reply.
-constexpr std::uint64_t kBodyDrainLimit = 256 * 1024;
-// After a closing reply, unread input is drained this long so the peer gets
-// the reply before a reset.
-constexpr std::chrono::milliseconds kLingerLimit{500};
 
 bool isParseError(beast::error_code ec) {
   return ec.category() == http::make_error_code(http::error::bad_target).category();
