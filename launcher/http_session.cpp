@@ -1,28 +1,11 @@
 #include "http_session.hpp"
 
-#include "page_server.hpp"
-#include "server_replies.hpp"
+#include "limits.hpp"
 
 #include <array>
-#include <limits>
 
 namespace wayloom {
 namespace beast = boost::beast;
-namespace {
-
-constexpr std::size_t kHeaderSizeLimit = 1 << 20;
-// A body up to this size is read and dropped so the connection can carry the
-// next request; a larger one ends the connection after the reply.
-constexpr std::uint64_t kBodyDrainLimit = 256 * 1024;
-// After a closing reply, unread input is drained this long so the peer gets
-// the reply before a reset.
-constexpr std::chrono::milliseconds kLingerLimit{500};
-
-bool isParseError(beast::error_code ec) {
-  return ec.category() == http::make_error_code(http::error::bad_target).category();
-}
-
-}  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket, std::string acceptedHost)
     : stream_(std::move(socket)), acceptedHost_(std::move(acceptedHost)) {}
@@ -40,6 +23,7 @@ void HttpSession::awaitNextRequest() {
   // from the last exchange: a large request would otherwise stay held twice,
   // as read bytes and as parsed fields.
   parser_.reset();
+  target_.reset();
   response_ = {};
   buffer_.shrink_to_fit();
   stream_.expires_never();
@@ -55,59 +39,39 @@ void HttpSession::onFirstByte(beast::error_code ec, std::size_t bytes) {
 
 void HttpSession::readHeader() {
   parser_.emplace();
-  parser_->header_limit(kHeaderSizeLimit);
-  // Unlimited until the header is in, so a large Content-Length is seen as a
-  // body to refuse after the reply rather than as a malformed request.
-  // (Boost 1.74 compares boost::none as a zero limit, hence the largest value.)
-  parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
   http::async_read_header(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
 }
 
 void HttpSession::onHeader(beast::error_code ec, std::size_t) {
-  if (ec == http::error::header_limit)
-    return write(errorReply(http::status::request_header_fields_too_large));
-  // A peer that hangs up mid-request gets no reply, like one that times out.
-  if (ec == http::error::partial_message || ec == http::error::end_of_stream) return close();
-  // Only HTTP/1.0 and 1.1 parse; this includes the HTTP/2 connection preface.
-  if (ec == http::error::bad_version)
-    return write(errorReply(http::status::http_version_not_supported));
-  if (ec && isParseError(ec)) return write(errorReply(http::status::bad_request));
-  if (ec) return close();
+  // A reply to an unreadable header is written in what is left of the header
+  // limit; once a header is in, its body and reply get the write limit.
+  if (!ec) stream_.expires_after(kWriteLimit);
+  auto ruling = ruleOnHeader(ec, *parser_);
+  if (auto* reply = std::get_if<Response>(&ruling)) return write(std::move(*reply));
+  auto* next = std::get_if<ReadBody>(&ruling);
+  if (!next) return close();
+  target_ = std::move(next->target);
+  readBody();
+}
 
-  stream_.expires_after(kWriteLimit);
-  if (auto reply = answerBeforeHandler(parser_->get())) {
-    // Its body stays unread, so what follows on the connection is no request.
-    if (!parser_->is_done()) reply->keep_alive(false);
-    return write(std::move(*reply));
-  }
-  if (parser_->is_done()) return answer(true);
-  const auto length = parser_->content_length();
-  if (length && *length > kBodyDrainLimit) return answer(false);
-  parser_->body_limit(kBodyDrainLimit);
+// A body over the drain limit is left unread, which the rules answer with a
+// closing reply.
+void HttpSession::readBody() {
+  if (parser_->is_done()) return onBody({}, 0);
+  if (const auto ec = parser_->limitBody()) return onBody(ec, 0);
   http::async_read(stream_, buffer_, *parser_,
                    beast::bind_front_handler(&HttpSession::onBody, shared_from_this()));
 }
 
 void HttpSession::onBody(beast::error_code ec, std::size_t) {
-  if (ec == http::error::body_limit) return answer(false);
-  if (ec) return close();
-  answer(true);
-}
-
-void HttpSession::answer(bool connectionReusable) {
-  Response response = servePage(parser_->get(), acceptedHost_);
-  response.keep_alive(connectionReusable && parser_->get().keep_alive());
-  write(std::move(response));
+  auto reply = ruleAfterBody(ec, *parser_, *target_, acceptedHost_);
+  if (!reply) return close();
+  write(std::move(*reply));
 }
 
 void HttpSession::write(Response response) {
   response_ = std::move(response);
-  response_.prepare_payload();
-  // A reply to HEAD announces its body's length but carries no body; bytes
-  // after its header would be read as the start of the next reply.
-  if (parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head)
-    response_.body() = {};
   http::async_write(stream_, response_,
                     beast::bind_front_handler(&HttpSession::onWrite, shared_from_this()));
 }

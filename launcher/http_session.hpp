@@ -1,7 +1,6 @@
 #pragma once
 
-#include "request_parser.hpp"
-#include "serve_page.hpp"
+#include "request_rules.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -11,8 +10,9 @@
 
 namespace wayloom {
 
-// One connection: reads requests one after another, answers each, and
-// enforces the header-read and write limits. Owns itself through the
+// One connection: reads requests one after another and carries out what
+// request_rules decides for each (write a reply, keep the connection or close
+// it), while enforcing the limits in limits.hpp. Owns itself through the
 // handlers it has pending.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
@@ -24,8 +24,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void onFirstByte(boost::beast::error_code ec, std::size_t bytes);
   void readHeader();
   void onHeader(boost::beast::error_code ec, std::size_t bytes);
+  void readBody();
   void onBody(boost::beast::error_code ec, std::size_t bytes);
-  void answer(bool connectionReusable);
   void write(Response response);
   void onWrite(boost::beast::error_code ec, std::size_t bytes);
   void closeAfterReply();
@@ -35,6 +35,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
   std::optional<RequestParser> parser_;
+  std::optional<RequestTarget> target_;
   Response response_;
   std::string acceptedHost_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>

@@ -62,9 +62,6 @@ std::vector<Request> headersIn(std::string_view input) {
   std::vector<Request> headers;
   while (!input.empty()) {
     RequestParser parser;
-    parser.header_limit(1 << 20);
-    // Boost 1.74 takes boost::none here as a zero limit.
-    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     error_code ec;
     while (!ec && !parser.is_done() && !input.empty()) {
       const bool hadHeader = parser.is_header_done();

@@ -7,12 +7,24 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-10}
 
-for tool in wrk nginx python3; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install wrk nginx-light python3)"; exit 2; }
-done
-bash scripts/deps.sh --build-only
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 >/dev/null
+# Outside the namespace: check the tools, build, then run this script again
+# in a private network namespace, where port 8765 is free even beside a
+# running viewer.
+if [ -z "${WAYLOOM_BENCH_ISOLATED:-}" ]; then
+  missing=()
+  for tool in wrk:wrk nginx:nginx-light python3:python3 curl:curl; do
+    command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "bench/http needs wrk, nginx, python3 and curl; install the missing ones with:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 2
+  fi
+  bash scripts/deps.sh --build-only
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j2 >/dev/null
+  WAYLOOM_BENCH_ISOLATED=1 exec scripts/isolated.sh bash bench/http/run.sh "$seconds"
+fi
 
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
@@ -21,8 +33,14 @@ cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; r
 trap cleanup EXIT
 ulimit -n 4096
 
-# The launcher, with no browser opener on its PATH.
-build/wayloom >"$work/launcher.log" 2>&1 </dev/null &
+# The launcher, with do-nothing browser openers first on its PATH, so no
+# browser tab opens.
+mkdir "$work/opener"
+for name in xdg-open open; do
+  printf '#!/bin/sh\nexit 0\n' >"$work/opener/$name"
+  chmod 755 "$work/opener/$name"
+done
+PATH="$work/opener:/usr/bin:/bin" build/wayloom >"$work/launcher.log" 2>&1 </dev/null &
 launcher=$!
 pids+=("$launcher")
 

@@ -2,44 +2,18 @@
 // a client that never reads, idle kept-alive connections and their memory,
 // and accepting with the open-file limit reached. Prints figures with ratios
 // against baselines measured in this run. Started by bench/slow-clients/run.sh.
-import net from 'node:net';
-import { once } from 'node:events';
 import { readFileSync } from 'node:fs';
 import { performance } from 'node:perf_hooks';
-import { scratch, startServing, stop, eventually, parseReplies, PORT } from '../../launcher/tests/blackbox/launcher.mjs';
+import { scratch, startServing, stop, eventually, connect, wait } from '../../launcher/tests/blackbox/launcher.mjs';
 
 const REQUEST = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 const HALF = 'GET / HTTP/1.1\r\nHost: loc';
-const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(1)} ms`;
 
-// A connection that records what it gets and when it ends; openedAt is taken
-// before connecting, as the launcher's clock starts at some point after it.
-// replies(n) resolves once n whole replies are in.
-async function open() {
-  const socket = net.connect(PORT, '127.0.0.1');
-  const c = { socket, data: Buffer.alloc(0), openedAt: performance.now(), closedAt: null, waiting: null };
-  socket.on('data', (d) => {
-    c.data = Buffer.concat([c.data, d]);
-    if (c.waiting && parseReplies(c.data).length >= c.waiting.count) c.waiting.resolve();
-  });
-  socket.on('error', () => {});
-  socket.on('close', () => {
-    c.closedAt = performance.now();
-    c.waiting?.reject(new Error(`closed before its replies: ${parseReplies(c.data).map((r) => r.status)} after ${(c.closedAt - c.openedAt).toFixed(0)} ms`));
-  });
-  c.replies = (count) => new Promise((resolve, reject) => {
-    c.waiting = { count, resolve, reject };
-    if (parseReplies(c.data).length >= count) resolve();
-  });
-  await once(socket, 'connect');
-  return c;
-}
-
 async function fetchPage() {
   const started = performance.now();
-  const c = await open();
+  const c = await connect();
   c.socket.write(REQUEST);
   await c.replies(1);
   const took = performance.now() - started;
@@ -60,7 +34,7 @@ function cpuTicks(pid) {
 async function stalledHeaders(baseline) {
   const count = 1000;
   const stalled = await Promise.all(Array.from({ length: count }, async () => {
-    const c = await open();
+    const c = await connect();
     c.socket.write(HALF);
     return c;
   }));
@@ -80,7 +54,7 @@ async function stalledHeaders(baseline) {
 // Pipelined requests fill both socket buffers; the reply stuck behind them
 // must be cut at the write limit. A byte written every 100 ms notices the cut.
 async function neverReads() {
-  const c = await open();
+  const c = await connect();
   c.socket.pause();
   c.socket.write(REQUEST.repeat(2000));
   const started = performance.now();
@@ -97,7 +71,7 @@ async function idleKeptAlive(pid, header, count) {
   const before = memoryKiB(pid);
   const request = header ? REQUEST.replace('\r\n\r\n', `\r\n${header}\r\n\r\n`) : REQUEST;
   const idle = await Promise.all(Array.from({ length: count }, async () => {
-    const c = await open();
+    const c = await connect();
     c.socket.write(request);
     await c.replies(1);
     return c;
@@ -133,7 +107,7 @@ async function fileLimit(dir) {
   try {
     const stalled = [];
     for (let i = 0; i < 200; i++) {
-      const c = await open();
+      const c = await connect();
       c.socket.write(HALF);
       stalled.push(c);
     }

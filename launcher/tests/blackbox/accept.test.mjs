@@ -2,9 +2,7 @@
 // launcher says so on standard error, retries, and serves once files free up.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import net from 'node:net';
-import { once } from 'node:events';
-import { scratch, startServing, stop, eventually, parseReplies, runsDirectly, PORT } from './launcher.mjs';
+import { scratch, startServing, stop, eventually, parseReplies, runsDirectly, connect } from './launcher.mjs';
 
 const request = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 
@@ -14,11 +12,8 @@ test('accepting without free descriptors is retried, and every client is served'
   try {
     // More clients than descriptors: the extra ones wait in the backlog.
     const clients = await Promise.all(Array.from({ length: 24 }, async () => {
-      const socket = net.connect(PORT, '127.0.0.1');
-      await once(socket, 'connect');
-      const client = { socket, data: Buffer.alloc(0) };
-      socket.on('data', (c) => { client.data = Buffer.concat([client.data, c]); });
-      socket.write(request);
+      const client = await connect();
+      client.socket.write(request);
       return client;
     }));
     await eventually(() => /accept/.test(launcher.out.stderr), 5000, 'the diagnostic');

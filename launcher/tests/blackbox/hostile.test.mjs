@@ -5,8 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import net from 'node:net';
-import { servingForFile, exchange, eventually, parseReplies, PORT } from './launcher.mjs';
+import { servingForFile, exchange, eventually, parseReplies, connect } from './launcher.mjs';
 import { hostileRequests, SENTINEL } from './hostile-requests.mjs';
 
 const page = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../viewer/index.html'));
@@ -40,12 +39,11 @@ test('the launcher is still serving after the hostile table', async () => {
 });
 
 test('a reply to HEAD has a header only, so the next reply follows at once', async () => {
-  const socket = net.connect(PORT, '127.0.0.1');
-  let raw = '';
-  socket.setEncoding('latin1').on('data', (s) => { raw += s; });
-  socket.write(`HEAD / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n${SENTINEL}`);
-  await eventually(() => raw.endsWith('404 page not found\n'), 2000, 'the sentinel reply');
-  socket.destroy();
+  const c = await connect();
+  c.socket.write(`HEAD / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n${SENTINEL}`);
+  await eventually(() => c.data.toString('latin1').endsWith('404 page not found\n'), 2000, 'the sentinel reply');
+  c.socket.destroy();
+  const raw = c.data.toString('latin1');
   const headerEnd = raw.indexOf('\r\n\r\n') + 4;
   assert.match(raw.slice(0, headerEnd), /^HTTP\/1\.1 404 Not Found\r\n.*\r\nContent-Length: 19\r\n/s);
   const rest = parseReplies(Buffer.from(raw.slice(headerEnd), 'latin1'));

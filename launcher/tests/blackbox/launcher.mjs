@@ -8,6 +8,7 @@ import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { once } from 'node:events';
+import { performance } from 'node:perf_hooks';
 
 const bin = process.env.WAYLOOM_BIN;
 if (!bin) throw new Error('WAYLOOM_BIN names the launcher under test');
@@ -81,13 +82,15 @@ export function start({ pathList, cwd, fileLimit }) {
   return { child, out, exited };
 }
 
+export const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+
 // Resolves once `predicate` holds, polling; fails after `ms`.
 export async function eventually(predicate, ms = 5000, what = 'condition') {
   const end = Date.now() + ms;
   for (;;) {
     if (await predicate()) return;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 20));
+    await wait(20);
   }
 }
 
@@ -104,23 +107,45 @@ export async function stop(launcher) {
   }
 }
 
+// A raw connection to the launcher that keeps what it gets: `data`, the bytes
+// so far; `closedAt`, the performance.now() of its close (null while open),
+// when `closed` resolves; `replies(n)`, resolving once n whole replies are in
+// and failing if the connection closes first. `openedAt` is taken before
+// connecting, as the launcher's clock starts at some point after it.
+export async function connect() {
+  const socket = net.connect(PORT, '127.0.0.1');
+  const c = { socket, data: Buffer.alloc(0), openedAt: performance.now(), closedAt: null, waiting: null };
+  socket.on('data', (d) => {
+    c.data = Buffer.concat([c.data, d]);
+    if (c.waiting && parseReplies(c.data).length >= c.waiting.count) c.waiting.resolve();
+  });
+  socket.on('error', () => {});
+  c.closed = new Promise((resolve) => socket.on('close', () => {
+    c.closedAt = performance.now();
+    c.waiting?.reject(new Error(`closed before its replies: ${parseReplies(c.data).map((r) => r.status)} ` +
+      `after ${(c.closedAt - c.openedAt).toFixed(0)} ms`));
+    resolve();
+  }));
+  c.replies = (count) => new Promise((resolve, reject) => {
+    c.waiting = { count, resolve, reject };
+    if (parseReplies(c.data).length >= count) resolve();
+  });
+  await once(socket, 'connect');
+  return c;
+}
+
 // Sends `bytes` on one connection and collects everything until the server
 // closes it or `quietMs` pass without `expected` replies arriving.
 export async function exchange(bytes, { expected = 1, quietMs = 2000 } = {}) {
-  const socket = net.connect(PORT, '127.0.0.1');
-  await once(socket, 'connect');
-  const chunks = [];
-  let closed = false;
-  socket.on('data', (c) => chunks.push(c));
-  const ended = once(socket, 'close').then(() => { closed = true; });
-  socket.on('error', () => {});
-  socket.write(bytes);
-  const enough = () => parseReplies(Buffer.concat(chunks)).length >= expected;
-  await Promise.race([ended, eventually(enough, quietMs).catch(() => {})]);
+  const c = await connect();
+  c.socket.write(bytes);
+  const enough = () => parseReplies(c.data).length >= expected;
+  await Promise.race([c.closed, eventually(enough, quietMs).catch(() => {})]);
   // A reply that closes the connection is followed by the close itself.
-  if (!closed) await Promise.race([ended, new Promise((r) => setTimeout(r, 100))]);
-  socket.destroy();
-  return { replies: parseReplies(Buffer.concat(chunks)), closed };
+  if (c.closedAt === null) await Promise.race([c.closed, wait(100)]);
+  const closed = c.closedAt !== null;
+  c.socket.destroy();
+  return { replies: parseReplies(c.data), closed };
 }
 
 // Splits raw bytes into replies: status, ordered headers, body by Content-Length.
