@@ -1,7 +1,8 @@
 # Sourced by the set-up scripts: `need PKG` notes a Debian package that is not
 # installed yet, and `install_needed` installs all the noted ones at once.
 want=()
-need() { dpkg -s "$1" >/dev/null 2>&1 || want+=("$1"); }
+# Not `dpkg -s`: it also succeeds for a removed package whose config files remain.
+need() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ] || want+=("$1"); }
 install_needed() {
   [ ${#want[@]} -gt 0 ] || return 0
   echo "installing: ${want[*]}"
