@@ -4,6 +4,8 @@ import { CHROMIUM_PATH, CHROMIUM_ARGS } from './toolkit/chromium.mjs';
 // The page is tested in Debian's Chromium only; Playwright never fetches a browser.
 export default defineConfig({
   testDir: 'viewer/tests',
+  // The Firefox smoke suite runs under node --test (scripts/test.sh), not here.
+  testIgnore: 'firefox/**',
   fullyParallel: true,
   workers: 2,
   timeout: 30_000,

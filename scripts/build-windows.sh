@@ -6,16 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-want=()
-need() { dpkg -s "$1" >/dev/null 2>&1 || want+=("$1"); }
+. scripts/apt.sh
 need cmake; need make; need libboost-dev; need g++-mingw-w64-x86-64-posix
 [ "${1:-}" = "--no-wine" ] || { need wine; need wine64; }
-if [ ${#want[@]} -gt 0 ]; then
-  echo "installing: ${want[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${want[@]}" >/dev/null
-fi
+install_needed
 
 # The unit tests stay with the Linux build; the exe itself is tested under Wine.
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \

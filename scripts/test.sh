@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the launcher's unit tests, the black-box tests of the real
-# binary over sockets (Linux, then wayloom.exe under Wine), and the page's
-# tests in Chromium against that binary.
+# binary over sockets (Linux, then wayloom.exe under Wine), the page's tests
+# in Chromium against that binary, and a smoke suite of the page in Firefox ESR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,3 +32,6 @@ WAYLOOM_BIN="$PWD/build-asan/wayloom" scripts/isolated.sh node --test --test-con
 
 # The page tests start build/wayloom on port 8765, in a namespace of their own.
 scripts/isolated.sh npx playwright test
+
+# The same binary serving the page to Debian's Firefox ESR, driven over WebDriver BiDi.
+scripts/isolated.sh node --test viewer/tests/firefox/

@@ -1,40 +1,15 @@
-// Test fixtures for the viewer page. `phone` stands in for the phone host's
-// bridge: it is placed into the window before the page script runs, answers
-// from a state the test sets, and records every call the page makes.
+// Test fixtures for the viewer page. `phone` opens the page with the fake
+// phone host of bridge.mjs in the window, sets what it answers and reads the
+// calls it recorded.
 import { test as base, expect } from '@playwright/test';
-
-function installBridge(initial) {
-  const state = initial;
-  const calls = [];
-  const answer = (name, value) => {
-    const failure = state.fail && state.fail[name];
-    if (failure) throw new Error(failure);
-    return value;
-  };
-  window.__phone = { state, calls };
-  window.WayloomApp = {
-    options() {
-      calls.push(['options']);
-      return answer('options', typeof state.options === 'string' ? state.options : JSON.stringify(state.options));
-    },
-    records(date) {
-      calls.push(['records', date]);
-      if (state.recordsText !== undefined) return answer('records', state.recordsText);
-      return answer('records', JSON.stringify(state.days[date] ?? []));
-    },
-    configure() { calls.push(['configure']); answer('configure'); },
-    settings(start, end) { calls.push(['settings', start, end]); answer('settings'); },
-    enabled(on) { calls.push(['enabled', on]); answer('enabled'); },
-    export(first, last) { calls.push(['export', first, last]); answer('export'); },
-  };
-}
+import { installBridge, hostState, bridgeCalls, actionsOf } from './bridge.mjs';
 
 export const test = base.extend({
   phone: async ({ page }, use) => {
     await use({
       // Opens the page in phone mode. state: { options, days: { date: points }, recordsText, fail: { name: message } }
       async open(state = {}) {
-        await page.addInitScript(installBridge, { options: {}, days: {}, fail: {}, ...state });
+        await page.addInitScript(installBridge, hostState(state));
         await page.goto('/');
       },
       // Changes what the host answers from now on (shallow merge).
@@ -42,13 +17,12 @@ export const test = base.extend({
         await page.evaluate((p) => Object.assign(window.__phone.state, p), patch);
       },
       async calls(name) {
-        const all = await page.evaluate(() => window.__phone.calls);
+        const all = await page.evaluate(bridgeCalls);
         return name ? all.filter((c) => c[0] === name) : all;
       },
       // Bridge calls that change the host's state, in order.
       async actions() {
-        const all = await page.evaluate(() => window.__phone.calls);
-        return all.filter((c) => !['options', 'records'].includes(c[0]));
+        return actionsOf(await page.evaluate(bridgeCalls));
       },
     });
   },

@@ -1,0 +1,139 @@
+// Smoke tests of the page in Debian's Firefox ESR, served by the real launcher:
+// an import and the day view in browser mode, and phone mode with the fake
+// host, its settings and the export dialog. Run with node --test.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startSession } from './session.mjs';
+import { sees, settles } from './view.mjs';
+import { bridgeCalls, actionsOf } from '../support/bridge.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, imported, LAST_BEFORE_FIRST } from '../support/texts.mjs';
+import { zip } from '../../../toolkit/zip.mjs';
+import { archiveEntries, dates, dayPoints } from '../../../toolkit/days.mjs';
+
+let session;
+let files;
+before(async () => {
+  files = mkdtempSync(join(tmpdir(), 'wayloom-firefox-'));
+  session = await startSession();
+});
+after(async () => {
+  await session?.stop();
+  rmSync(files, { recursive: true, force: true });
+});
+
+// The rows a day's points make: Seoul time of day (no summer time since 1988), then the addresses.
+const seoulTime = (ms) => new Date(ms + 9 * 3600_000).toISOString().slice(11, 19);
+const rowsOf = (points) => points.map((p) => [seoulTime(p.ms), p.region, p.road, p.lot]);
+
+const BROWSER_TABS = ['날짜별 지도', '엑셀 조회', '지도 설정', '기록 가져오기'];
+const PHONE_TABS = ['날짜별 지도', '엑셀 조회', '기록 설정', 'PC로 내보내기'];
+const active = (tabs, index) => tabs.map((t, i) => (i === index ? `${t} *` : t));
+
+// Opens the page for one test and closes its browser context after it, failing
+// the test if the page's script threw anywhere on the way.
+async function withPage(t, settings, run) {
+  const { page, errors, close } = await session.open(settings);
+  t.after(close);
+  await run(page);
+  assert.deepEqual(errors, [], 'errors thrown by the page');
+}
+
+async function choose(page, path) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.locator('#transfer').click()]);
+  await chooser.accept([path]);
+}
+
+const showDate = (page, date) => page.locator('#date').fill(date);
+const click = (page, selector) => page.locator(selector).click();
+
+test('browser mode: an import, a date change, the three tabs and the stored days after a reload', async (t) => {
+  const days = dates('2024-03-08', 3);
+  const path = join(files, 'records.zip');
+  writeFileSync(path, zip(await archiveEntries(days, { count: 12, seed: 5 })));
+  const shownDay = (date) => ({
+    count: `${date} · 12개 지점`, rows: rowsOf(dayPoints(date, { count: 12, seed: 5 })), route: 'schematic',
+  });
+  const withDay = ['map-pane', 'table-pane', 'detail', 'download'];
+
+  // 10:00 on 15 March in Los Angeles is already 16 March in Seoul.
+  await withPage(t, { now: Date.parse('2024-03-15T10:00:00-07:00') }, async (page) => {
+    await sees(page, { date: '2024-03-16', status: '', count: NO_RECORDS, rows: [], route: NO_RECORDS,
+      note: NOTE_OFFLINE, tabs: active(BROWSER_TABS, 0), shown: ['map-pane', 'table-pane'] });
+
+    await choose(page, path);
+    await sees(page, { status: imported(3), date: '2024-03-10', ...shownDay('2024-03-10'), shown: withDay });
+
+    await showDate(page, '2024-03-08');
+    await sees(page, { date: '2024-03-08', ...shownDay('2024-03-08'), shown: withDay });
+    await showDate(page, '2024-03-11');
+    await sees(page, { count: NO_RECORDS, rows: [], route: NO_RECORDS, shown: ['map-pane', 'table-pane'] });
+    await showDate(page, '2024-03-09');
+    await sees(page, shownDay('2024-03-09'));
+
+    await click(page, '#excel');
+    await sees(page, { tabs: active(BROWSER_TABS, 1), shown: ['table-pane', 'download'] });
+    await click(page, '#settings');
+    await sees(page, { tabs: active(BROWSER_TABS, 2), shown: ['settings-pane'], settings: '지도 설정' });
+    await click(page, '#route');
+    await sees(page, { tabs: active(BROWSER_TABS, 0), shown: withDay, ...shownDay('2024-03-09') });
+
+    // The days stay in the browser's storage for this address.
+    await page.reload();
+    await sees(page, { date: '2024-03-16', status: '', count: NO_RECORDS });
+    await showDate(page, '2024-03-10');
+    await sees(page, shownDay('2024-03-10'));
+  });
+});
+
+test('phone mode: the host\'s day, a date change, recording settings and the export dialog', async (t) => {
+  const today = '2024-03-09';
+  const yesterday = '2024-03-08';
+  const points = { [today]: dayPoints(today, { count: 5 }), [yesterday]: dayPoints(yesterday, { count: 7 }) };
+  const host = { options: { enabled: true, start: '07:30', end: '21:15' }, days: points };
+  const actions = async (page) => actionsOf(await page.evaluate(bridgeCalls));
+
+  // 10:00 in Seoul is still the day before in Los Angeles.
+  await withPage(t, { now: Date.parse(`${today}T10:00:00+09:00`), host }, async (page) => {
+    await sees(page, { date: today, tabs: active(PHONE_TABS, 0), count: `${today} · 5개 지점`,
+      rows: rowsOf(points[today]), shown: ['map-pane', 'table-pane', 'detail'], hours: ['07:30', '21:15'] });
+    await showDate(page, yesterday);
+    await sees(page, { count: `${yesterday} · 7개 지점`, rows: rowsOf(points[yesterday]) });
+    assert.ok((await page.evaluate(bridgeCalls)).some((c) => c[0] === 'records' && c[1] === yesterday));
+
+    await click(page, '#settings');
+    await sees(page, { tabs: active(PHONE_TABS, 2), shown: ['settings-pane', 'phone-settings'],
+      settings: '기록 설정', toggle: '기록 끄기' });
+    await click(page, '#toggle');
+    await page.locator('#start').fill('08:00');
+    await page.locator('#end').fill('20:00');
+    await click(page, '#hours button[type=submit]');
+    await sees(page, { status: '기록 시간 08:00 ~ 20:00 적용' });
+    await settles(() => actions(page), [['enabled', false], ['settings', '08:00', '20:00']]);
+
+    // The dialog starts at the shown date; a last date before the first keeps it open.
+    await page.evaluate(() => {
+      window.__invalid = [];
+      document.addEventListener('invalid', (e) => window.__invalid.push([e.target.id, e.target.validationMessage]), true);
+    });
+    await click(page, '#transfer');
+    await sees(page, { shown: ['settings-pane', 'phone-settings', 'range'], range: [yesterday, yesterday] });
+    await page.locator('#first').fill('2024-03-10');
+    await click(page, '#export-form button[value=save]');
+    await settles(() => page.evaluate(() => window.__invalid), [['last', LAST_BEFORE_FIRST]]);
+    await sees(page, { shown: ['settings-pane', 'phone-settings', 'range'] });
+    assert.deepEqual(await actions(page), [['enabled', false], ['settings', '08:00', '20:00']]);
+    await page.locator('#last').fill('2024-03-12');
+    await click(page, '#export-form button[value=save]');
+    await sees(page, { shown: ['settings-pane', 'phone-settings'] });
+
+    await click(page, '#transfer');
+    await sees(page, { shown: ['settings-pane', 'phone-settings', 'range'], range: [yesterday, yesterday] });
+    await click(page, '#export-form button[value=cancel]');
+    await sees(page, { shown: ['settings-pane', 'phone-settings'] });
+    assert.deepEqual(await actions(page),
+      [['enabled', false], ['settings', '08:00', '20:00'], ['export', '2024-03-10', '2024-03-12']]);
+  });
+});
