@@ -15,7 +15,7 @@ function view() {
     date: el('date').value,
     count: el('count').textContent,
     rows: [...el('rows').rows].map((row) => [...row.cells].map((cell) => cell.textContent)),
-    tabs: [...document.querySelectorAll('nav button')].map((b) => b.textContent + (b.classList.contains('active') ? ' *' : '')),
+    tabs: [...document.querySelectorAll('nav button')].map((b) => b.textContent + (b.getAttribute('aria-pressed') === 'true' ? ' *' : '')),
     shown: panes.filter((id) => el(id).checkVisibility()),
     route: el('map').querySelector('canvas') ? 'schematic' : el('map').textContent,
     note: el('map-note').textContent,
