@@ -30,6 +30,8 @@ test('browser mode has no violation on any tab, with a day shown and without', a
   await storeDays(page, [{ date: TODAY, points: DAY }]);
   await showDate(page, TODAY);
   await expect(page.locator('#rows tr')).toHaveCount(3);
+  await page.getByRole('button', { name: '달력' }).click();
+  await expect(page.getByRole('region', { name: '기록 달력' })).toBeVisible();
   await auditTabs(page);
 });
 

@@ -1,0 +1,172 @@
+// Walking months of history: the previous and next recorded day, the calendar
+// of recorded days, and the keyboard in the table and on the page.
+import { writeFileSync } from 'node:fs';
+import { test, expect, pointsOn } from './support/fixtures.mjs';
+import { TODAY, NOW, pauseClock, storeDays, showDate, selectedRows, expectSelected, timeButton } from './support/view.mjs';
+import { imported, importFailed } from './support/texts.mjs';
+import { zip } from '../../toolkit/zip.mjs';
+import { archiveEntries } from '../../toolkit/days.mjs';
+
+// Across a year's and a month's end, with gaps.
+const STORED = ['2023-12-29', '2023-12-31', '2024-01-02', '2024-01-31', '2024-02-01', '2024-03-09'];
+const dayOn = (date) => ({ date, points: pointsOn(date, [['08:00:00', 37.5, 127.0], ['08:01:00', 37.51, 127.01]]) });
+
+const back = (page) => page.getByRole('button', { name: '이전 기록일' });
+const on = (page) => page.getByRole('button', { name: '다음 기록일' });
+const calendar = (page) => page.getByRole('region', { name: '기록 달력' });
+
+async function browserWith(page, dates = STORED) {
+  await page.clock.setFixedTime(NOW);
+  await page.goto('/');
+  await storeDays(page, dates.map(dayOn));
+  await page.reload();  // the stored dates are read at start
+}
+
+test('the step buttons walk the stored days both ways, from gaps and ends', async ({ page }) => {
+  await browserWith(page);
+  const steps = [
+    // from, button, to ('' when the button is disabled)
+    ['2024-01-15', back, '2024-01-02'], ['2024-01-15', on, '2024-01-31'],
+    ['2024-01-31', on, '2024-02-01'], ['2024-01-02', back, '2023-12-31'],
+    ['2023-12-29', back, ''], ['2023-12-29', on, '2023-12-31'],
+    ['2024-03-09', on, ''], ['2024-03-10', back, '2024-03-09'], ['2023-01-01', on, '2023-12-29'],
+    ['', back, '2024-03-09'], ['', on, ''],
+  ];
+  for (const [from, button, to] of steps) {
+    await showDate(page, from);
+    const what = `${from || 'empty'} ${button === back ? 'back' : 'on'}`;
+    if (!to) {
+      await expect(button(page), what).toBeDisabled();
+      continue;
+    }
+    await button(page).click();
+    await expect(page.locator('#date'), what).toHaveValue(to);
+    await expect(page.locator('#count'), what).toHaveText(`${to} · 2개 지점`);
+  }
+});
+
+test('the calendar shows a month of recorded days, follows the date and chooses a day', async ({ page }) => {
+  await browserWith(page);
+  await showDate(page, '2024-01-15');
+  await expect(calendar(page)).toBeHidden();
+  await page.getByRole('button', { name: '달력' }).click();
+  await expect(calendar(page)).toBeVisible();
+  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 1월');
+  await expect(calendar(page)).toContainText('기록이 있는 날 2일');
+  const days = calendar(page).getByRole('button', { name: /^\d{4}-\d{2}-\d{2}/ });
+  await expect(days).toHaveCount(2);
+  expect(await days.evaluateAll((all) => all.map((b) => b.getAttribute('aria-label').slice(0, 10)))).toEqual(['2024-01-02', '2024-01-31']);
+  // 2024-01-01 was a Monday: the first week starts with an empty Sunday.
+  expect(await calendar(page).locator('tbody tr').first().locator('td').allTextContents()).toEqual(['', '1', '2', '3', '4', '5', '6']);
+  await expect(calendar(page).locator('[aria-current="date"]')).toHaveText('15');
+
+  await calendar(page).getByRole('button', { name: '이전 달' }).click();
+  await expect(calendar(page).getByRole('heading')).toHaveText('2023년 12월');
+  await expect(calendar(page)).toContainText('기록이 있는 날 2일');
+  await calendar(page).getByRole('button', { name: /^2023-12-31/ }).click();
+  await expect(page.locator('#date')).toHaveValue('2023-12-31');
+  await expect(page.locator('#count')).toHaveText('2023-12-31 · 2개 지점');
+  await expect(calendar(page).getByRole('button', { name: /^2023-12-31/ })).toHaveAttribute('aria-current', 'date');
+
+  await calendar(page).getByRole('button', { name: '다음 달' }).click();
+  await calendar(page).getByRole('button', { name: '다음 달' }).click();
+  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 2월');
+  await on(page).click();  // 2024-01-02: the month follows the date
+  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 1월');
+});
+
+test('the calendar is used with the keyboard alone at 390 px', async ({ page }) => {
+  await page.setViewportSize({ width: 390, height: 844 });
+  await browserWith(page);
+  await showDate(page, '2024-01-15');
+  await page.getByRole('button', { name: '달력' }).focus();
+  await page.keyboard.press('Enter');
+  await expect(calendar(page)).toBeVisible();
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.keyboard.press('Tab');  // 이전 달
+  await page.keyboard.press('Tab');  // 다음 달
+  await page.keyboard.press('Tab');  // 2024-01-02
+  await page.keyboard.press('Enter');
+  await expect(page.locator('#count')).toHaveText('2024-01-02 · 2개 지점');
+});
+
+test('the calendar and the buttons learn the dates of an import, and a failed one changes nothing', async ({ page }) => {
+  await browserWith(page, ['2024-03-09']);
+  await page.getByRole('button', { name: '달력' }).click();
+  await expect(on(page)).toBeDisabled();
+  const file = test.info().outputPath('new.zip');
+  writeFileSync(file, zip(await archiveEntries(['2024-03-20', '2024-04-02'], { count: 3 })));
+  await page.locator('#zip').setInputFiles(file);
+  await expect(page.locator('#status')).toHaveText(imported(2));
+  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 4월');
+  await back(page).click();
+  await expect(page.locator('#date')).toHaveValue('2024-03-20');
+  await expect(calendar(page).getByRole('button', { name: /^\d{4}-/ })).toHaveCount(2);
+  const before = await calendar(page).innerHTML();
+
+  writeFileSync(file, Buffer.from('not a zip'));
+  await page.locator('#zip').setInputFiles(file);
+  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
+  expect(await calendar(page).innerHTML()).toBe(before);
+  await expect(on(page)).toBeEnabled();
+});
+
+test('arrows, Home and End on a time button move the selection without wrapping', async ({ page }) => {
+  await pauseClock(page);
+  const points = pointsOn(TODAY, Array.from({ length: 40 }, (_, i) => [`09:${String(i).padStart(2, '0')}:00`, 37.5 + i / 1000, 127]));
+  await page.goto('/');
+  await storeDays(page, [{ date: TODAY, points }]);
+  await showDate(page, TODAY);
+  await timeButton(page, 0).focus();
+  const moves = [['ArrowUp', 0], ['ArrowDown', 1], ['ArrowDown', 2], ['End', 39], ['ArrowDown', 39], ['ArrowUp', 38], ['Home', 0]];
+  for (const [key, index] of moves) {
+    await page.keyboard.press(key);
+    await expectSelected(page, index);
+    await expect(timeButton(page, index)).toBeFocused();
+    await expect(timeButton(page, index)).toBeInViewport();
+  }
+});
+
+test('"[" and "]" step between recorded days, but not in the date field', async ({ page }) => {
+  await browserWith(page);
+  await showDate(page, '2024-01-15');
+  await page.locator('#count').click();  // out of the date field
+  await page.keyboard.press(']');
+  await expect(page.locator('#date')).toHaveValue('2024-01-31');
+  await page.keyboard.press('[');
+  await page.keyboard.press('[');
+  await expect(page.locator('#date')).toHaveValue('2023-12-31');
+  await expect(page.locator('#count')).toHaveText('2023-12-31 · 2개 지점');
+  await page.locator('#date').press(']');
+  await expect(page.locator('#date')).toHaveValue('2023-12-31');
+});
+
+test.describe('phone mode', () => {
+  test.beforeEach(async ({ page, phone }) => {
+    await pauseClock(page);
+    await phone.open({ days: { [TODAY]: dayOn(TODAY).points, '2024-03-08': dayOn('2024-03-08').points } });
+    await expect(page.locator('#count')).toHaveText(`${TODAY} · 2개 지점`);
+  });
+
+  test('the buttons and keys step one calendar day, across a month\'s end', async ({ page, phone }) => {
+    await expect(page.getByRole('button', { name: '달력' })).toBeHidden();
+    await back(page).click();
+    await expect(page.locator('#count')).toHaveText('2024-03-08 · 2개 지점');
+    await page.keyboard.press('[');
+    await expect(page.locator('#date')).toHaveValue('2024-03-07');
+    await showDate(page, '2024-02-29');
+    await on(page).click();
+    await expect(page.locator('#date')).toHaveValue('2024-03-01');
+    expect((await phone.calls('records')).at(-1)).toEqual(['records', '2024-03-01']);
+  });
+
+  test('the keys do nothing inside the export dialog', async ({ page }) => {
+    await page.getByRole('button', { name: 'PC로 내보내기' }).click();
+    await expect(page.locator('#range')).toBeVisible();
+    await page.getByRole('button', { name: 'ZIP 저장' }).focus();
+    await page.keyboard.press('[');
+    await page.keyboard.press(']');
+    await expect(page.locator('#date')).toHaveValue(TODAY);
+    await expect(page.locator('#range')).toBeVisible();
+  });
+});
