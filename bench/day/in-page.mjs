@@ -104,15 +104,66 @@ export async function timePoll() {
   return performance.now() - t0;
 }
 
+// A poll that brings the shown day with one point more, as a recording host
+// answers, until its result is painted.
+export async function timePollAdding(date) {
+  const before = points.length;
+  window.__host.addPoint(date);
+  await window.__bench.nextPaint();
+  const t0 = performance.now();
+  await refresh();
+  await window.__bench.nextPaint();
+  const took = performance.now() - t0;
+  if (points.length !== before + 1) throw new Error(`the poll showed ${points.length} points, not ${before + 1}`);
+  return took;
+}
+
+// The day's summary and stays alone, on the day shown.
+export function timeStory() {
+  const t0 = performance.now();
+  tellStory();
+  return performance.now() - t0;
+}
+
+// With the calendar open: listing the stored dates and drawing the month, then
+// one step to the next recorded day without the day's own refresh.
+export async function timeBrowsing(from) {
+  if (el('calendar').hidden) toggleCalendar();
+  const t0 = performance.now();
+  await readStoredDates();
+  const listed = performance.now() - t0;
+  el('date').value = from;
+  followDate();
+  const t1 = performance.now();
+  el('date').value = neighbourDate(1);
+  followDate();
+  const stepped = performance.now() - t1;
+  if (el('month-days').querySelectorAll('button').length === 0) throw new Error('the calendar shows no recorded day');
+  return { listed, stepped, dates: storedDates.length };
+}
+
 // A phone host answering from fixed texts. A real bridge hands over a new
-// string on every call, so each answer is a separate copy of the same text.
+// string on every call, so each answer is a separate copy of the same text;
+// addPoint(date) makes the host record one more point on that day.
 export function installHost({ texts, copies, key = '' }) {
   const made = Object.fromEntries(Object.entries(texts).map(([date, text]) => [date,
     Array.from({ length: copies }, () => JSON.stringify(JSON.parse(text)))]));
+  const added = {};
   let calls = 0;
+  const answer = (date) => {
+    const text = made[date][calls++ % copies];
+    return added[date] ? text.slice(0, -1) + added[date] + ']' : text;
+  };
+  window.__host = {
+    addPoint(date) {
+      const last = JSON.parse(made[date][0]).at(-1);
+      const count = (added[date] || '').split('{').length;
+      added[date] = (added[date] || '') + ',' + JSON.stringify({ ...last, ms: last.ms + count * 1000 });
+    },
+  };
   window.WayloomApp = {
     options: () => JSON.stringify({ enabled: true, key }),
-    records: (date) => (made[date] ? made[date][calls++ % copies] : '[]'),
+    records: (date) => (made[date] ? answer(date) : '[]'),
     configure() {}, settings() {}, enabled() {}, export() {},
   };
 }

@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../../toolkit/chromium.mjs';
-import { dayPoints } from '../../toolkit/days.mjs';
+import { dates, dayPoints } from '../../toolkit/days.mjs';
 import { putDays } from '../../toolkit/store-days.mjs';
 import { naverFake } from '../../viewer/tests/support/naver-fake.mjs';
 import * as bench from './in-page.mjs';
@@ -19,6 +19,8 @@ const DATES = ['2024-03-08', '2024-03-09'];
 const html = readFileSync(resolve(import.meta.dirname, '../../viewer/index.html'));
 const days = DATES.map((date) => ({ date, points: dayPoints(date, { count: 10000, seed: 3 }) }));
 const texts = Object.fromEntries(days.map((d) => [d.date, JSON.stringify(d.points)]));
+// Ten years of one-point days, for browsing.
+const YEARS = dates('2015-01-01', 3650);
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
@@ -36,7 +38,7 @@ async function open(browser, host) {
 }
 
 function expectShown({ count }) {
-  if (!count.endsWith('10,000개 지점')) throw new Error(`the day was not shown: ${count}`);
+  if (!/ · 10,0\d\d개 지점$/.test(count)) throw new Error(`the day was not shown: ${count}`);
 }
 
 // One round of every measurement, taken in turn so that the machine's own
@@ -56,6 +58,12 @@ async function round(pages, i) {
   figures.selectLast = await pages.desk.evaluate(bench.timeSelect, -1);
   await change('phoneChange', pages.phone);
   figures.pollSame = await pages.phone.evaluate(bench.timePoll);
+  figures.pollAdding = await pages.phone.evaluate(bench.timePollAdding, date);
+  figures.story = await pages.phone.evaluate(bench.timeStory);
+  const browsing = await pages.years.evaluate(bench.timeBrowsing, '2019-06-15');
+  if (browsing.dates !== YEARS.length) throw new Error(`${browsing.dates} dates listed, not ${YEARS.length}`);
+  figures.listDates = browsing.listed;
+  figures.stepDay = browsing.stepped;
   await change('mapChange', pages.mapped);
   figures.selectPick = await pages.mapped.evaluate(bench.timePick, 6789);
   return figures;
@@ -67,8 +75,10 @@ try {
     desk: await open(browser, null),
     phone: await open(browser, { texts, copies: 4 }),
     mapped: await open(browser, { texts, copies: 4, key: 'bench' }),
+    years: await open(browser, null),
   };
   await pages.desk.evaluate(putDays, { list: days, type: '' });
+  await pages.years.evaluate(putDays, { list: YEARS.map((date) => ({ date, points: dayPoints(date, { count: 1 }) })), type: '' });
   const rounds = [];
   for (let i = 0; i < RUNS + 1; i++) rounds.push(await round(pages, i));
   rounds.shift();  // the first round warms the pages up
@@ -90,6 +100,11 @@ try {
   row('select: the last row, scrolled to', m.selectLast, check(m.selectLast, 50));
   row('select: a pick on the map', m.selectPick, check(m.selectPick, 50));
   row('poll, phone mode, same points', m.pollSame, `x${(m.pollSame / m.phoneChange).toFixed(3)} of a date change ${check(m.pollSame / m.phoneChange, 0.1)}`);
+  row('poll, phone mode, one point added', m.pollAdding, `${check(m.pollAdding, 60)}, `
+    + `x${(m.pollAdding / m.phoneChange).toFixed(3)} of a date change ${check(m.pollAdding / m.phoneChange, 0.1)}`);
+  row('summary and stays of the day, alone', m.story, check(m.story, 10));
+  row(`3,650 stored days: list them, draw a month`, m.listDates, check(m.listDates, 50));
+  row('3,650 stored days: step to the next one', m.stepDay, '(without the day\'s own refresh)');
   process.exitCode = met ? 0 : 1;
 } finally {
   await browser.close();

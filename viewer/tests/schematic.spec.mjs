@@ -100,6 +100,24 @@ test('nothing is drawn while another tab is shown; returning to the route draws 
   expect(await canvasPixel(page, 50, 195)).toBe(BACKGROUND);
 });
 
+// Snapshots of the canvas kept in the page, and where two of them differ: the pixels, and
+// the largest difference of a colour channel.
+const image = async (page) => page.locator('#map canvas').evaluate((c) => {
+  window.__images = [...(window.__images || []), c.getContext('2d').getImageData(0, 0, c.width, c.height).data];
+  return window.__images.length - 1;
+});
+const compare = (page, a, b) => page.evaluate(([i, j]) => {
+  const [x, y] = [window.__images[i], window.__images[j]];
+  const at = [];
+  let most = 0;
+  for (let k = 0; k < x.length; k += 4) {
+    const d = Math.max(Math.abs(x[k] - y[k]), Math.abs(x[k + 1] - y[k + 1]), Math.abs(x[k + 2] - y[k + 2]));
+    if (d) at.push([(k / 4) % 600, Math.floor(k / 2400)]);
+    most = Math.max(most, d);
+  }
+  return { at, most };
+}, [a, b]);
+
 test('a new selection repaints only around the two dots, and there as a whole painting would', async ({ page }) => {
   // A tight zigzag: dots overlap, lines meet in long miters, and a pause splits it in two.
   const first = seoul(TODAY, '09:00:00');
@@ -111,32 +129,15 @@ test('a new selection repaints only around the two dots, and there as a whole pa
   await storeDays(page, [{ date: TODAY, points: zigzag }]);
   await showDate(page, TODAY);
   await expect(page.locator('#rows tr')).toHaveCount(40);
-  // Snapshots of the canvas kept in the page, and where two of them differ: the pixels, and
-  // the largest difference of a colour channel.
-  const image = async () => page.locator('#map canvas').evaluate((c) => {
-    window.__images = [...(window.__images || []), c.getContext('2d').getImageData(0, 0, c.width, c.height).data];
-    return window.__images.length - 1;
-  });
-  const compare = (a, b) => page.evaluate(([i, j]) => {
-    const [x, y] = [window.__images[i], window.__images[j]];
-    const at = [];
-    let most = 0;
-    for (let k = 0; k < x.length; k += 4) {
-      const d = Math.max(Math.abs(x[k] - y[k]), Math.abs(x[k + 1] - y[k + 1]), Math.abs(x[k + 2] - y[k + 2]));
-      if (d) at.push([(k / 4) % 600, Math.floor(k / 2400)]);
-      most = Math.max(most, d);
-    }
-    return { at, most };
-  }, [a, b]);
-  let before = await image();
+  let before = await image(page);
   let centre = [50, 240];  // the first point, selected when the day is shown
   for (const index of [1, 2, 19, 20, 39, 0]) {
     await timeButton(page, index).click();
     await expectSelected(page, index);
-    const repainted = await image();
+    const repainted = await image(page);
     const next = [50 + index * 12.82, index % 2 ? 150 : 240];
     // Nothing changed outside the squares around the old and the new selected dot.
-    const changed = (await compare(before, repainted)).at;
+    const changed = (await compare(page, before, repainted)).at;
     const inSquare = ([x, y], [cx, cy]) => Math.abs(x - cx) <= 11 && Math.abs(y - cy) <= 11;
     expect(changed.filter((p) => !inSquare(p, centre) && !inSquare(p, next)), `selection ${index}`).toEqual([]);
     // A day with a workbook is shown afresh by a refresh of its date: a whole new painting.
@@ -144,9 +145,33 @@ test('a new selection repaints only around the two dots, and there as a whole pa
     await page.locator('#date').dispatchEvent('change');
     await expect(page.locator('#map canvas')).not.toHaveAttribute('data-old', 'yes');
     // The browser smooths edges a little differently inside a clipped square; nothing more.
-    const whole = await image();
-    expect((await compare(whole, repainted)).most, `selection ${index}`).toBeLessThanOrEqual(16);
+    const whole = await image(page);
+    expect((await compare(page, whole, repainted)).most, `selection ${index}`).toBe(0);
     before = whole;
     centre = next;
   }
+});
+
+test('points a poll adds inside the route\'s frame repaint only around them, as a whole painting would', async ({ page, phone }) => {
+  const first = seoul(TODAY, '09:00:00');
+  const at = (i, lat, lon) => ({ ms: first + i * 60_000, lat, lon, region: '', road: '', lot: '' });
+  const day = [at(0, 37.5, 127.0), at(1, 37.6, 127.4), at(2, 37.55, 127.2)];
+  await showDay(page, phone, day);
+  const before = await image(page);
+  // One more point on the run, one after a pause, both inside the frame.
+  await phone.set({ days: { [TODAY]: [...day, at(3, 37.52, 127.25), at(20, 37.58, 127.1)] } });
+  await poll(page);
+  await expect(page.locator('#rows tr')).toHaveCount(5);
+  const grown = await image(page);
+  // x = 300 + (lon - 127.2) * 1250, y = 195 - (lat - 37.55) * 1250: points 2 to 4 lie within
+  // x 175..362.5 and y 157.5..232.5, and nothing further than a miter's reach from them changed.
+  const changed = (await compare(page, before, grown)).at;
+  expect(changed.length).toBeGreaterThan(0);
+  expect(changed.filter(([x, y]) => x < 175 - 23 || x > 362.5 + 23 || y < 157.5 - 23 || y > 232.5 + 23)).toEqual([]);
+  await page.locator('#date').fill('2024-03-01');
+  await page.locator('#date').fill(TODAY);
+  await expect(page.locator('#map canvas')).toHaveCount(1);
+  // A whole painting of a run with more points smooths that run's far edges a few levels
+  // differently; nothing a user could see.
+  expect((await compare(page, await image(page), grown)).most).toBeLessThanOrEqual(8);
 });
