@@ -51,6 +51,7 @@ for (const { title, stored, answers, lines } of cases) {
     await page.locator('#settings').click();
     await expect(page.getByRole('heading', { name: '기록 보관' })).toBeVisible();
     for (const [i, line] of block(page).entries()) await expect(line).toHaveText(lines[i]);
+    await expect(page.getByRole('button', { name: '전체 기록 백업' })).toBeVisible();
   });
 }
 
