@@ -38,12 +38,14 @@ function storeDigest(page) {
   });
 }
 
-// Makes the backup through the button; saves each archive and returns the paths and the status.
-async function backUp(page, expectedStatus) {
+// Makes the backup through the button, expecting `days` in `files` archives; saves each
+// archive. The status line may change before the browser reports the last download.
+async function backUp(page, days, files) {
   const downloads = collectDownloads(page);
   await page.locator('#settings').click();
   await page.getByRole('button', { name: '전체 기록 백업' }).click();
-  await expect(page.locator('#status')).toHaveText(expectedStatus, { timeout: 60_000 });
+  await expect(page.locator('#status')).toHaveText(backedUp(days, files), { timeout: 60_000 });
+  await expect.poll(() => downloads.length).toBe(files);
   const paths = [];
   for (const download of downloads) {
     const path = test.info().outputPath(download.suggestedFilename());
@@ -97,6 +99,7 @@ async function importEach(page, paths) {
 }
 
 test('an imported archive backs up to one archive that a fresh profile imports to the same days', async ({ page, browser }) => {
+  test.setTimeout(90_000);
   await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
   await page.goto('/');
   const list = dates('2024-03-08', 4);
@@ -105,7 +108,7 @@ test('an imported archive backs up to one archive that a fresh profile imports t
   await expect(page.locator('#status')).toHaveText(imported(4));
   const before = await storeDigest(page);
 
-  const { names, paths } = await backUp(page, backedUp(4, 1));
+  const { names, paths } = await backUp(page, 4, 1);
   expect(names).toEqual([backupName(list[0], list[3])]);
   expect(checkArchive(paths[0])).toEqual(list.flatMap((date) => [routeName(date), bookName(date)]));
   for (const date of list) {
@@ -146,7 +149,7 @@ for (const { title, days, random, files } of splits) {
     await page.evaluate(storeLargeDays, { days: stored, size: 15 * MiB, random, type: XLSX });
     const before = await storeDigest(page);
 
-    const { names, paths } = await backUp(page, backedUp(days, files.length));
+    const { names, paths } = await backUp(page, days, files.length);
     expect(names).toEqual(files.map(([first, last]) => backupName(list[first], list[last])));
     paths.forEach((path, i) => {
       const [first, last] = files[i];
