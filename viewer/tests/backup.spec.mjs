@@ -39,13 +39,15 @@ function storeDigest(page) {
 }
 
 // Makes the backup through the button, expecting `days` in `files` archives; saves each
-// archive. The status line may change before the browser reports the last download.
+// archive. The status line may change before the browser reports the last download, and a
+// large archive may be reported after a smaller one started later: they are taken by name.
 async function backUp(page, days, files) {
   const downloads = collectDownloads(page);
   await page.locator('#settings').click();
   await page.getByRole('button', { name: '전체 기록 백업' }).click();
   await expect(page.locator('#status')).toHaveText(backedUp(days, files), { timeout: 60_000 });
   await expect.poll(() => downloads.length).toBe(files);
+  downloads.sort((a, b) => a.suggestedFilename().localeCompare(b.suggestedFilename()));
   const paths = [];
   for (const download of downloads) {
     const path = test.info().outputPath(download.suggestedFilename());
