@@ -74,6 +74,7 @@ await withBrowser(async (browser) => {
   let peak = 0;
   let longest = 0;
   let backupPeak = 0;
+  let backupLongest = 0;
   let lastBackup;
   // A warm-up round first, then rounds taking each in turn, so the machine's
   // load falls on all three alike.
@@ -87,6 +88,7 @@ await withBrowser(async (browser) => {
     times.library.push(library.ms);
     times.backup.push(backup.ms);
     backupPeak = Math.max(backupPeak, backup.peak);
+    backupLongest = Math.max(backupLongest, backup.longest);
     lastBackup = backup;
     phases.floor.push(floor.phases);
     phases.library.push(library.phases);
@@ -115,5 +117,6 @@ await withBrowser(async (browser) => {
     + `(target <= 1.5x: ${backupMet ? 'met' : 'MISSED'})`);
   console.log(`  ${lastBackup.days} days in ${lastBackup.files} file(s): ${lastBackup.names.join(', ')}`);
   console.log(`peak JS heap during the backup (sampled every 5 ms): ${(backupPeak / MiB).toFixed(0)} MiB`);
+  console.log(`longest main-thread task during the backup: ${backupLongest.toFixed(0)} ms`);
   process.exitCode = met && backupMet ? 0 : 1;
 });
