@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 need cmake; need g++; need make; need libboost-dev; need libgtest-dev; need iproute2
 if [ "${1:-}" != "--build-only" ]; then
   need chromium; need firefox-esr; need fonts-noto-cjk
+  # Tools the page tests run on the files the page writes (ZIP backups, GPX).
+  need unzip; need python3; need libxml2-utils; need gpsbabel
 fi
 install_needed
 

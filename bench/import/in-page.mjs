@@ -1,11 +1,15 @@
-// Functions run inside the page (passed to page.evaluate): each waits for a
-// file to be chosen and times from that moment to the end of its work.
+// Functions run inside the page (passed to page.evaluate): each waits for the
+// user's action (a file chosen, a button pressed) and times from that moment
+// to the end of its work.
 
-// The real import through #zip: from the change event to the status line's
-// final message, sampling the JS heap meanwhile and noting the longest task
-// the main thread ran (the page cannot paint during one).
-export function armImport() {
+// A user's action on the real page, timed from its event on the control `id`
+// (the import's change on #zip, the backup's click on #backup) to the status
+// line's final message, matched by the source of `done`; meanwhile the JS heap
+// is sampled and the longest task the main thread ran is noted (the page
+// cannot paint during one).
+export function armAction({ id, event, done }) {
   const status = document.getElementById('status');
+  const final = new RegExp(done);
   window.__run = new Promise((resolve) => {
     let started = 0;
     let peak = performance.memory.usedJSHeapSize;
@@ -16,11 +20,16 @@ export function armImport() {
     tasks.observe({ type: 'longtask' });
     const sample = () => { peak = Math.max(peak, performance.memory.usedJSHeapSize); };
     const timer = setInterval(sample, 5);
-    // Capturing on the window runs before the page's own handler on #zip.
-    window.addEventListener('change', () => { started = performance.now(); }, { capture: true, once: true });
+    // Capturing on the window runs before the page's own handler on the control.
+    const begin = (e) => {
+      if (e.target.id !== id) return;
+      started = performance.now();
+      window.removeEventListener(event, begin, true);
+    };
+    window.addEventListener(event, begin, true);
     new MutationObserver((_, observer) => {
       const text = status.textContent;
-      if (!/일의 기록을 확인했습니다\.$|^가져오기 실패/.test(text)) return;
+      if (!final.test(text)) return;
       const ms = performance.now() - started;
       sample();
       clearInterval(timer);
@@ -34,6 +43,9 @@ export function armImport() {
     }).observe(status, { childList: true, characterData: true, subtree: true });
   });
 }
+
+export const IMPORT = { id: 'zip', event: 'change', done: '일의 기록을 확인했습니다\\.$|^가져오기 실패' };
+export const BACKUP = { id: 'backup', event: 'click', done: '개 파일로 백업했습니다\\.$|^백업 실패' };
 
 // A baseline doing only the unavoidable work on the same file: read it,
 // inflate every kept entry (with DecompressionStream, or fflate when

@@ -5,13 +5,16 @@
 // page's longest task and peak JS heap; in the same run, on the same bytes in
 // the same browser, two baselines doing only the unavoidable work: (a) the
 // floor, DecompressionStream + JSON.parse + one IndexedDB transaction; (b) the
-// same with fflate in place of DecompressionStream. Prints medians and ratios;
-// exits 1 when the import takes more than 1.5 times the floor.
+// same with fflate in place of DecompressionStream. Then, in the same page, the
+// backup of the store the import left ("전체 기록 백업"), timed from the click
+// to its success message, with its files and peak JS heap. Prints medians and
+// ratios; exits 1 when the import takes more than 1.5 times the floor or the
+// backup more than 1.5 times the import.
 //   node bench/import/run.mjs [runs]
 import { resolve } from 'node:path';
 import { isolate, withBrowser, freshPage } from './browser.mjs';
 import { benchArchive } from './archive.mjs';
-import { armImport, armBaseline } from './in-page.mjs';
+import { armAction, armBaseline, IMPORT, BACKUP } from './in-page.mjs';
 
 isolate();
 const RUNS = Number(process.argv[2] || 3);
@@ -21,14 +24,37 @@ const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length 
 
 const archive = await benchArchive();
 
-async function timeImport(browser) {
-  const page = await freshPage(browser);
-  await page.evaluate(armImport);
+async function timeImport(page) {
+  await page.evaluate(armAction, IMPORT);
   await page.locator('#zip').setInputFiles(archive.path);
   const result = await page.evaluate(() => window.__run);
-  await page.context().close();
   if (result.text !== `${archive.days}일의 기록을 확인했습니다.`) throw new Error(`the import did not succeed: ${result.text}`);
   return result;
+}
+
+// The backup of whatever the store holds now; the browser keeps the downloads
+// until the context closes.
+async function timeBackup(page) {
+  const files = [];
+  page.on('download', (download) => files.push(download.suggestedFilename()));
+  await page.locator('#settings').click();
+  await page.evaluate(armAction, BACKUP);
+  await page.locator('#backup').click();
+  const result = await page.evaluate(() => window.__run);
+  const made = /^(\d+)일의 기록을 (\d+)개 파일로 백업했습니다\.$/.exec(result.text);
+  if (!made) throw new Error(`the backup did not succeed: ${result.text}`);
+  // The status line can change before the browser reports the last download.
+  for (let wait = 0; files.length < Number(made[2]) && wait < 200; wait++) await new Promise((done) => setTimeout(done, 50));
+  return { ...result, days: Number(made[1]), files: Number(made[2]), names: files.sort() };
+}
+
+// An import into a fresh profile, then the backup of what it stored.
+async function timeImportAndBackup(browser) {
+  const page = await freshPage(browser);
+  const imported = await timeImport(page);
+  const backup = await timeBackup(page);
+  await page.context().close();
+  return { imported, backup };
 }
 
 async function timeBaseline(browser, library) {
@@ -43,20 +69,27 @@ async function timeBaseline(browser, library) {
 }
 
 await withBrowser(async (browser) => {
-  const times = { page: [], floor: [], library: [] };
+  const times = { page: [], floor: [], library: [], backup: [] };
   const phases = { floor: [], library: [] };
   let peak = 0;
   let longest = 0;
+  let backupPeak = 0;
+  let backupLongest = 0;
+  let lastBackup;
   // A warm-up round first, then rounds taking each in turn, so the machine's
   // load falls on all three alike.
   for (let round = 0; round <= RUNS; round++) {
-    const imported = await timeImport(browser);
+    const { imported, backup } = await timeImportAndBackup(browser);
     const floor = await timeBaseline(browser, false);
     const library = await timeBaseline(browser, true);
     if (round === 0) continue;
     times.page.push(imported.ms);
     times.floor.push(floor.ms);
     times.library.push(library.ms);
+    times.backup.push(backup.ms);
+    backupPeak = Math.max(backupPeak, backup.peak);
+    backupLongest = Math.max(backupLongest, backup.longest);
+    lastBackup = backup;
     phases.floor.push(floor.phases);
     phases.library.push(library.phases);
     peak = Math.max(peak, imported.peak);
@@ -78,5 +111,12 @@ await withBrowser(async (browser) => {
   }
   console.log(`peak JS heap during the import (sampled every 5 ms): ${(peak / MiB).toFixed(0)} MiB`);
   console.log(`longest main-thread task during the import: ${longest.toFixed(0)} ms (aim <= 300 ms)`);
-  process.exitCode = met ? 0 : 1;
+  const ratio = median(times.backup) / page;
+  const backupMet = ratio <= 1.5;
+  console.log(`backup of the imported store   ${s(median(times.backup))}   backup/import  ${ratio.toFixed(2)}x `
+    + `(target <= 1.5x: ${backupMet ? 'met' : 'MISSED'})`);
+  console.log(`  ${lastBackup.days} days in ${lastBackup.files} file(s): ${lastBackup.names.join(', ')}`);
+  console.log(`peak JS heap during the backup (sampled every 5 ms): ${(backupPeak / MiB).toFixed(0)} MiB`);
+  console.log(`longest main-thread task during the backup: ${backupLongest.toFixed(0)} ms`);
+  process.exitCode = met && backupMet ? 0 : 1;
 });

@@ -1,0 +1,176 @@
+// The backup as a user makes it: "전체 기록 백업" in the settings tab, every
+// archive it downloads checked by unzip and Python's zipfile, then imported
+// into a fresh browser profile, which must end up with the same days.
+import { statSync } from 'node:fs';
+import { test, expect, seoul } from './support/fixtures.mjs';
+import { imported } from './support/texts.mjs';
+import { tool, collectDownloads } from './support/tools.mjs';
+import { zip } from '../../toolkit/zip.mjs';
+import { putDays } from '../../toolkit/store-days.mjs';
+import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
+
+const MiB = 1024 * 1024;
+const backedUp = (days, files) => `${days}일의 기록을 ${files}개 파일로 백업했습니다.`;
+const backupName = (first, last) => `Wayloom_backup_${first}_${last}.zip`;
+
+// Every stored day: its points as JSON text, its workbook by type, size and SHA-256.
+function storeDigest(page) {
+  return page.evaluate(async () => {
+    const db = await new Promise((done, fail) => {
+      const open = indexedDB.open('wayloom', 1);
+      open.onsuccess = () => done(open.result);
+      open.onerror = () => fail(open.error);
+    });
+    const dates = await new Promise((done) => {
+      db.transaction('days').objectStore('days').getAllKeys().onsuccess = (e) => done(e.target.result);
+    });
+    const out = [];
+    for (const date of dates) {
+      const day = await new Promise((done) => {
+        db.transaction('days').objectStore('days').get(date).onsuccess = (e) => done(e.target.result);
+      });
+      const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', await day.workbook.arrayBuffer()));
+      out.push({ date, points: JSON.stringify(day.points), type: day.workbook.type, size: day.workbook.size,
+        sha256: Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('') });
+    }
+    db.close();
+    return out;
+  });
+}
+
+// Makes the backup through the button, expecting `days` in `files` archives; saves each
+// archive. The status line may change before the browser reports the last download, and a
+// large archive may be reported after a smaller one started later: they are taken by name.
+async function backUp(page, days, files) {
+  const downloads = collectDownloads(page);
+  await page.locator('#settings').click();
+  await page.getByRole('button', { name: '전체 기록 백업' }).click();
+  await expect(page.locator('#status')).toHaveText(backedUp(days, files), { timeout: 60_000 });
+  await expect.poll(() => downloads.length).toBe(files);
+  downloads.sort((a, b) => a.suggestedFilename().localeCompare(b.suggestedFilename()));
+  const paths = [];
+  for (const download of downloads) {
+    const path = test.info().outputPath(download.suggestedFilename());
+    await download.saveAs(path);
+    paths.push(path);
+  }
+  return { names: downloads.map((d) => d.suggestedFilename()), paths };
+}
+
+// Entries of an archive as Python's zipfile lists them: name, method, flags, sizes.
+function listing(path) {
+  const script = 'import json,sys,zipfile\n'
+    + 'print(json.dumps([[i.filename, i.compress_type, i.flag_bits, i.file_size, i.compress_size]'
+    + ' for i in zipfile.ZipFile(sys.argv[1]).infolist()]))';
+  return JSON.parse(tool('python3', ['-c', script, path]));
+}
+
+function readEntry(path, name) {
+  return tool('python3', ['-c', 'import sys,zipfile\nsys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())', path, name]);
+}
+
+// The checks every backup archive must pass, with real tools: both testers, the
+// phone's layout with deflated UTF-8-flagged entries, and the import's limits.
+function checkArchive(path) {
+  tool('unzip', ['-t', path]);
+  tool('python3', ['-m', 'zipfile', '-t', path]);
+  const entries = listing(path);
+  for (const [name, method, flags] of entries) {
+    expect(name).toMatch(/^(routes\/\d{4}-\d{2}-\d{2}\.json|excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx)$/);
+    expect([method, flags & 0x0808]).toEqual([8, 0x0800]);
+  }
+  expect(statSync(path).size).toBeLessThanOrEqual(50 * MiB);
+  expect(entries.reduce((sum, e) => sum + e[3], 0)).toBeLessThanOrEqual(96 * MiB);
+  return entries.map((e) => e[0]);
+}
+
+// A new browser context is a fresh profile: an empty store, as after clearing the site's data.
+async function freshPage(browser) {
+  const { baseURL, locale, timezoneId, viewport } = test.info().project.use;
+  const context = await browser.newContext({ baseURL, locale, timezoneId, viewport });
+  const page = await context.newPage();
+  await page.goto('/');
+  return page;
+}
+
+async function importEach(page, paths) {
+  for (const path of paths) {
+    await page.locator('#zip').setInputFiles(path);
+    await expect(page.locator('#status')).toHaveText(/일의 기록을 확인했습니다\.$|^가져오기 실패/, { timeout: 60_000 });
+  }
+}
+
+test('an imported archive backs up to one archive that a fresh profile imports to the same days', async ({ page, browser }) => {
+  test.setTimeout(90_000);
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await page.goto('/');
+  const list = dates('2024-03-08', 4);
+  const entries = await archiveEntries(list, { count: 30, seed: 5 });
+  await page.locator('#zip').setInputFiles({ name: 'days.zip', mimeType: 'application/zip', buffer: zip(entries) });
+  await expect(page.locator('#status')).toHaveText(imported(4));
+  const before = await storeDigest(page);
+
+  const { names, paths } = await backUp(page, 4, 1);
+  expect(names).toEqual([backupName(list[0], list[3])]);
+  expect(checkArchive(paths[0])).toEqual(list.flatMap((date) => [routeName(date), bookName(date)]));
+  for (const date of list) {
+    expect(readEntry(paths[0], routeName(date))).toBe(routeFile(date, dayPoints(date, { count: 30, seed: 5 })));
+  }
+
+  const fresh = await freshPage(browser);
+  await importEach(fresh, paths);
+  await expect(fresh.locator('#status')).toHaveText(imported(4));
+  expect(await storeDigest(fresh)).toEqual(before);
+  expect(before.map((d) => d.type)).toEqual(list.map(() => XLSX));
+  await fresh.context().close();
+});
+
+// Days of small routes and 15 MiB workbooks, written straight into the store.
+// Zeros deflate to almost nothing, so seven such days meet the limit on inflated
+// bytes (96 MiB) first; random bytes do not shrink, so four meet the file limit (50 MiB).
+const splits = [
+  { title: 'compressible workbooks split at the inflated limit', days: 7, random: false, files: [[0, 5], [6, 6]] },
+  { title: 'incompressible workbooks split at the file size limit', days: 4, random: true, files: [[0, 2], [3, 3]] },
+];
+// In the page: each day stored on its own, so only one workbook is made at a time.
+async function storeLargeDays({ days, size, random, type }) {
+  for (const { date, points } of days) {
+    const workbook = new Uint8Array(size);
+    for (let at = 0; random && at < size; at += 65536) crypto.getRandomValues(workbook.subarray(at, at + 65536));
+    await window.putDays({ list: [{ date, points, workbook }], type });
+  }
+}
+
+for (const { title, days, random, files } of splits) {
+  test(`a store too large for one archive: ${title}, each archive imported back`, async ({ page, browser }) => {
+    test.setTimeout(180_000);
+    await page.goto('/');
+    const list = dates('2024-02-27', days);
+    await page.addScriptTag({ content: `window.putDays = ${putDays};` });
+    const stored = list.map((date) => ({ date, points: dayPoints(date, { count: 20, seed: 2 }) }));
+    await page.evaluate(storeLargeDays, { days: stored, size: 15 * MiB, random, type: XLSX });
+    const before = await storeDigest(page);
+
+    const { names, paths } = await backUp(page, days, files.length);
+    expect(names).toEqual(files.map(([first, last]) => backupName(list[first], list[last])));
+    paths.forEach((path, i) => {
+      const [first, last] = files[i];
+      expect(checkArchive(path)).toEqual(list.slice(first, last + 1).flatMap((date) => [routeName(date), bookName(date)]));
+    });
+
+    const fresh = await freshPage(browser);
+    await importEach(fresh, paths);
+    expect(await storeDigest(fresh)).toEqual(before);
+    await fresh.context().close();
+  });
+}
+
+test('with nothing stored the backup fails behind its own prefix and downloads nothing', async ({ page }) => {
+  await page.goto('/');
+  const downloads = collectDownloads(page);
+  await page.locator('#settings').click();
+  await page.getByRole('button', { name: '전체 기록 백업' }).click();
+  await expect(page.locator('#status')).toHaveText('백업 실패 · 백업할 기록이 없습니다.');
+  await expect(page.getByRole('button', { name: '전체 기록 백업' })).toBeEnabled();
+  expect(downloads).toEqual([]);
+});
