@@ -150,9 +150,13 @@ export function installHost({ texts, copies, key = '' }) {
     Array.from({ length: copies }, () => JSON.stringify(JSON.parse(text)))]));
   const added = {};
   let calls = 0;
+  // A bridge's string arrives whole: the joined one is flattened here, as a copy would be.
   const answer = (date) => {
     const text = made[date][calls++ % copies];
-    return added[date] ? text.slice(0, -1) + added[date] + ']' : text;
+    if (!added[date]) return text;
+    const joined = text.slice(0, -1) + added[date] + ']';
+    joined.charCodeAt(joined.length >> 1);
+    return joined;
   };
   window.__host = {
     addPoint(date) {

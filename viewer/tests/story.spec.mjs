@@ -96,3 +96,21 @@ test('a poll that adds points tells the story again; one that adds none leaves i
   await expect(page.locator('#summary')).toHaveText('10:00–10:10 · 0.0 km · 기록 중단 0회');
   expect(await stayTexts(page)).toEqual(['10:00–10:10 · 10분 · 강남대로 396']);
 });
+
+test('polls adding a few points at a time tell the same story as the whole day would', async ({ page, phone }) => {
+  // Walking, then 16 minutes within 45 m, then walking on; a pause of 7 minutes in the stay.
+  const day = [...walk(at('08:00:00'), 5), ...Array.from({ length: 16 }, (_, i) => place(at('08:05:00') + (i + (i > 9 ? 7 : 0)) * minute, 4 + (i % 3) * 0.2)),
+    ...walk(at('08:29:00'), 9, 1, 5)];
+  await showDay(page, phone, day.slice(0, 3));
+  for (let count = 6; count <= day.length; count += 3) {
+    await phone.set({ days: { [TODAY]: day.slice(0, count) } });
+    await poll(page);
+    await expect(page.locator('#rows tr')).toHaveCount(count);
+    const told = [await page.locator('#summary').textContent(), await stayTexts(page)];
+    await page.locator('#date').fill('2024-03-01');
+    await page.locator('#date').fill(TODAY);
+    await expect(page.locator('#rows tr')).toHaveCount(count);
+    expect([await page.locator('#summary').textContent(), await stayTexts(page)], `${count} points`).toEqual(told);
+  }
+  expect(await stayTexts(page)).toEqual(['08:04–08:27 · 23분 · 강남대로 396']);
+});
