@@ -1,0 +1,66 @@
+// A long day in a table whose far rows the browser skips while they are off
+// screen: they are still found, reached and read, and the header stays put.
+import { test, expect } from './support/fixtures.mjs';
+import { TODAY, pauseClock, storeDays, showDate, expectSelected, timeButton } from './support/view.mjs';
+import { dayPoints } from '../../toolkit/days.mjs';
+
+const COUNT = 3000;
+const FAR = 2600;
+const points = dayPoints(TODAY, { count: COUNT, seed: 5 });
+points[FAR] = { ...points[FAR], road: '서울특별시 종로구 먼길로 2600' };
+
+test.beforeEach(async ({ page }) => {
+  await pauseClock(page);
+  await page.goto('/');
+  await storeDays(page, [{ date: TODAY, points }]);
+  await showDate(page, TODAY);
+  await expect(page.locator('#rows tr')).toHaveCount(COUNT);
+});
+
+test('a row far down is found by its text, scrolled to and selected', async ({ page }) => {
+  // The browser's own search, as find-in-page uses it, reaches a row that has not been laid out.
+  expect(await page.evaluate(() => window.find('먼길로 2600'))).toBe(true);
+  expect(await page.evaluate(() => getSelection().anchorNode.parentElement.closest('tr').sectionRowIndex)).toBe(FAR);
+  const cell = page.getByRole('cell', { name: '서울특별시 종로구 먼길로 2600' });
+  await cell.scrollIntoViewIfNeeded();
+  await expect(cell).toBeInViewport();
+  await timeButton(page, FAR).click();
+  await expectSelected(page, FAR);
+});
+
+test('the header row stays at the top of the scrolling box', async ({ page }) => {
+  const box = page.locator('.scroll');
+  const header = page.getByRole('row', { name: /시각/ });
+  for (const scrolled of [0, 40_000, 1e9]) {
+    await box.evaluate((el, y) => { el.scrollTop = y; }, scrolled);
+    await expect.poll(async () => Math.round((await header.boundingBox()).y - (await box.boundingBox()).y)).toBe(0);
+  }
+});
+
+// The accessibility tree as the browser gives it to assistive technology.
+async function accessibilityTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const role = (n) => n.role?.value;
+  const children = (n) => (n.childIds || []).map((id) => byId.get(id));
+  const text = (n) => n.name?.value;
+  const rows = nodes.filter((n) => role(n) === 'row');
+  const cells = (row) => children(row).filter((n) => ['cell', 'columnheader'].includes(role(n)));
+  return { tables: nodes.filter((n) => role(n) === 'table').length, rows, cells, role, text };
+}
+
+test('assistive technology sees a table with a header row and a row per point', async ({ page }) => {
+  const tree = await accessibilityTree(page);
+  expect(tree.tables).toBe(1);
+  expect(tree.rows).toHaveLength(COUNT + 1);
+  expect(tree.cells(tree.rows[0]).map(tree.role)).toEqual(['columnheader', 'columnheader', 'columnheader', 'columnheader']);
+  expect(tree.cells(tree.rows[1]).map(tree.text)).toEqual(await page.locator('#rows tr').first().locator('td').allTextContents());
+  // A row's cells are laid out, and given to assistive technology, once it comes near the view.
+  await timeButton(page, FAR).scrollIntoViewIfNeeded();
+  await expect.poll(async () => {
+    const near = await accessibilityTree(page);
+    return near.cells(near.rows[FAR + 1]).map(near.text);
+  }).toContain('서울특별시 종로구 먼길로 2600');
+});
