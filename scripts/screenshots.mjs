@@ -2,7 +2,9 @@
 // Saves screenshots of the viewer served by the real launcher into screenshots/:
 // browser mode after importing a sample archive, and phone mode with a host
 // that answers a generated day, each at 1280x900 and 390x844; at phone width
-// also the settings tab and the export dialog. It holds port 8765, so run it
+// also the settings tab and the export dialog; the calendar and the settings
+// tab in browser mode, and a day of 10,000 points (its table as the user
+// scrolls to it). It holds port 8765, so run it
 // in a private network namespace:
 //   scripts/isolated.sh node scripts/screenshots.mjs
 import { mkdirSync } from 'node:fs';
@@ -10,7 +12,8 @@ import { join, resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../toolkit/chromium.mjs';
 import startLauncher from '../toolkit/launcher.mjs';
-import { archiveEntries, dates, dayPoints } from '../toolkit/days.mjs';
+import { archiveEntries, dates, dayPoints, XLSX } from '../toolkit/days.mjs';
+import { putDays } from '../toolkit/store-days.mjs';
 import { zip } from '../toolkit/zip.mjs';
 
 const root = resolve(import.meta.dirname, '..');
@@ -48,6 +51,27 @@ async function browserMode(browser, size, archive) {
   await page.getByText('일의 기록을 확인했습니다.').waitFor();
   await page.locator('#map canvas').waitFor();
   await shoot(page, `browser-${size}`);
+  await page.getByRole('button', { name: '달력' }).click();
+  await page.getByRole('region', { name: '기록 달력' }).waitFor();
+  await shoot(page, `browser-${size}-calendar`);
+  await page.getByRole('button', { name: '지도 설정' }).click();
+  await page.locator('#archive-protection').filter({ hasText: /\S/ }).waitFor();
+  await shoot(page, `browser-${size}-settings`);
+  await page.context().close();
+}
+
+// A day of 10,000 points, put straight into the page's store.
+async function longDay(browser, size, day) {
+  const page = await newPage(browser, size);
+  await page.goto(ADDRESS);
+  await page.evaluate(putDays, { list: [day], type: XLSX });
+  await page.locator('#date').fill(day.date);
+  await page.getByText('10,000개 지점').waitFor();
+  await shoot(page, `browser-${size}-10000`, false);
+  // Rows off screen are drawn once scrolled near, so the table is shot where the user sees it.
+  await page.locator('#table-pane').scrollIntoViewIfNeeded();
+  await page.locator('#rows tr').first().scrollIntoViewIfNeeded();
+  await shoot(page, `browser-${size}-10000-table`, false);
   await page.context().close();
 }
 
@@ -71,11 +95,13 @@ async function phoneMode(browser, size, text) {
 mkdirSync(out, { recursive: true });
 const archive = zip(await archiveEntries(dates('2024-03-04', 7), { count: 240, seed: 7 }));
 const today = JSON.stringify(dayPoints(TODAY, { count: 180, seed: 11 }));
+const long = { date: '2024-03-11', points: dayPoints('2024-03-11', { count: 10000, seed: 3 }) };
 const stop = await startLauncher();
 const browser = await chromium.launch(chromiumOptions());
 try {
   for (const size of Object.keys(SIZES)) {
     await browserMode(browser, size, archive);
+    await longDay(browser, size, long);
     await phoneMode(browser, size, today);
   }
 } finally {
