@@ -12,6 +12,8 @@ export function installBench() {
       channel.port1.onmessage = () => done();
       channel.port2.postMessage(0);
     })),
+    // The page's own queued work done: a new day leaves a notice per row to hand out.
+    settled: () => new Promise((done) => requestIdleCallback(() => done(), { timeout: 3000 })),
     until: (test) => new Promise((done) => {
       if (test()) return done();
       const seen = new MutationObserver(() => {
@@ -35,7 +37,7 @@ export async function timeDateChange(date) {
   await window.__bench.until(() => count.textContent.startsWith(date));
   await window.__bench.nextPaint();
   const took = performance.now() - t0;
-  await window.__bench.nextPaint();
+  await window.__bench.settled();
   return { took, count: count.textContent };
 }
 
