@@ -39,8 +39,17 @@ async function newPage(browser, size) {
 }
 
 // The whole page, or only the viewport (a modal dialog's backdrop covers only that).
+// For the whole page, the window is made as tall as the page first: table rows are drawn
+// only once they are in view, as they are for a user scrolling down to them.
 async function shoot(page, name, fullPage = true) {
-  await page.screenshot({ path: join(out, `${name}.png`), fullPage });
+  const size = page.viewportSize();
+  if (fullPage) {
+    const height = await page.evaluate(() => document.documentElement.scrollHeight);
+    await page.setViewportSize({ width: size.width, height });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  }
+  await page.screenshot({ path: join(out, `${name}.png`) });
+  await page.setViewportSize(size);
   console.log(join('screenshots', `${name}.png`));
 }
 
