@@ -86,14 +86,14 @@ export async function timeSelect(index) {
 // A click on the map right on point `index` (the map provider's fake, which
 // the page sees as the provider), until the selection is painted.
 export async function timePick(index) {
-  const point = points[index];
-  const offset = map.getProjection().fromCoordToOffset(new naver.maps.LatLng(point.lat, point.lon));
+  const point = shown.points[index];
+  const offset = mapView.map.getProjection().fromCoordToOffset(new naver.maps.LatLng(point.lat, point.lon));
   await window.__bench.nextPaint();
   const t0 = performance.now();
   window.__naver.clickMap(offset.x, offset.y);
   await window.__bench.nextPaint();
   const took = performance.now() - t0;
-  if (selected !== index) throw new Error(`the pick selected ${selected}, not ${index}`);
+  if (shown.selected !== index) throw new Error(`the pick selected ${shown.selected}, not ${index}`);
   return took;
 }
 
@@ -109,14 +109,14 @@ export async function timePoll() {
 // A poll that brings the shown day with one point more, as a recording host
 // answers, until its result is painted.
 export async function timePollAdding(date) {
-  const before = points.length;
+  const before = shown.points.length;
   window.__host.addPoint(date);
   await window.__bench.nextPaint();
   const t0 = performance.now();
   await refresh();
   await window.__bench.nextPaint();
   const took = performance.now() - t0;
-  if (points.length !== before + 1) throw new Error(`the poll showed ${points.length} points, not ${before + 1}`);
+  if (shown.points.length !== before + 1) throw new Error(`the poll showed ${shown.points.length} points, not ${before + 1}`);
   return took;
 }
 
@@ -141,7 +141,7 @@ export async function timeBrowsing(from) {
   followDate();
   const stepped = performance.now() - t1;
   if (el('month-days').querySelectorAll('button').length === 0) throw new Error('the calendar shows no recorded day');
-  return { listed, stepped, dates: storedDates.length };
+  return { listed, stepped, dates: browsing.dates.length };
 }
 
 // A phone host answering from fixed texts. A real bridge hands over a new

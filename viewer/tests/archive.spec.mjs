@@ -112,7 +112,7 @@ test('each malformed archive ends in exactly its message', async ({ page }) => {
   cases.forEach(([title, , message], i) => {
     expect(outcomes[i], title).toMatchObject({ error: { message } });
   });
-  const none = await page.evaluate(() => archive(undefined).then(() => 'read', (e) => e.message));
+  const none = await page.evaluate(() => readArchive(undefined).then(() => 'read', (e) => e.message));
   expect(none).toBe(M.size);
 });
 
@@ -163,7 +163,7 @@ test('a file of exactly 50 MiB is read; one byte more is refused without being r
         owner[name] = function (...args) { if (this === file || args[0] === file) reads.push(name); return original.apply(this, args); };
       }
     }
-    const message = await archive(file).then(() => 'read', (e) => e.message);
+    const message = await readArchive(file).then(() => 'read', (e) => e.message);
     return { message, reads };
   });
   expect(over).toEqual({ message: '50 MB 이하의 기록 ZIP을 선택해 주세요.', reads: [] });

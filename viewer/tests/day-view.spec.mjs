@@ -218,3 +218,30 @@ test('every time cell shows the Seoul clock, also where the zone changed its off
   }, instants);
   expect(shown).toEqual(expected);
 });
+
+test('a narrow table keeps a row per point: time and region on one line, the two addresses under them', async ({ page, phone }) => {
+  const places = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273 서울숲공원', lot: '서울특별시 성동구 성수동1가 685-20' };
+  const day = ['09:00:00', '09:01:00'].map((time) => ({ ...pointsOn(TODAY, [[time, 37.54, 127.04]])[0], ...places }));
+  for (const [width, lines] of [[1280, 1], [390, 3]]) {
+    await page.setViewportSize({ width, height: 844 });
+    await pauseClock(page);
+    await phone.open({ days: { [TODAY]: day } });
+    await expect(page.locator('#rows tr')).toHaveCount(2);
+    const boxes = await page.locator('#rows tr').first().evaluate((row) => [row, ...row.cells].map((c) => {
+      const { left, top, width: w, height } = c.getBoundingClientRect();
+      return { left, top, width: w, height };
+    }));
+    const [row, time, region, road, lot] = boxes;
+    const tops = [...new Set([time, region, road, lot].map((c) => Math.round(c.top)))];
+    expect(tops, `${width} px`).toHaveLength(lines);
+    expect(region.top).toBe(time.top);
+    if (lines === 3) {
+      expect(road.top).toBeGreaterThanOrEqual(time.top + time.height - 1);
+      expect(lot.top).toBeGreaterThanOrEqual(road.top + road.height - 1);
+      for (const cell of [road, lot]) expect([cell.left, cell.width]).toEqual([row.left, row.width]);
+      // Each address reads on one line or two, not in a column of words.
+      for (const cell of [region, road, lot]) expect(cell.height).toBeLessThan(60);
+    }
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(width);
+  }
+});

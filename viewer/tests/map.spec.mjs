@@ -69,6 +69,26 @@ test('each segment of two or more points is one polyline; a day without points c
   expect(after.filter((n) => ['fitBounds', 'setCenter', 'setZoom', 'panTo', 'Map'].includes(n))).toEqual([]);
 });
 
+test('points a poll adds extend the last line, or begin a new one after a pause, and no line is made again', async ({ page, phone }) => {
+  const naver = await openMap(page, phone);
+  await mapReady(page, naver);
+  const style = { strokeColor: '#10a06c', strokeWeight: 5 };
+  const mark = (await naver.calls()).length;
+  // A point within the last run, then a lone one after a pause, then one joining it.
+  const later = [['09:46:00', 37.72, 127.22], ['10:00:00', 37.8, 127.3], ['10:01:00', 37.81, 127.31]];
+  let day = DAY;
+  for (const [k, row] of later.entries()) {
+    day = [...day, ...pointsOn(TODAY, [row])];
+    await phone.set({ days: { [TODAY]: day } });
+    await poll(page);
+    await expect(page.locator('#rows tr')).toHaveCount(DAY.length + k + 1);
+  }
+  expect((await naver.live()).paths).toEqual([DAY.slice(0, 3), [...DAY.slice(4), day[6]], day.slice(7)]
+    .map((run) => ({ path: run.map(at), ...style })));
+  const lineCalls = (await naver.calls()).slice(mark).map((c) => c[0]).filter((n) => n.startsWith('Polyline'));
+  expect(lineCalls).toEqual(['Polyline.push', 'Polyline']);
+});
+
 test('the marker follows the selection, and only the table pans the map, also from the spreadsheet tab', async ({ page, phone }) => {
   const naver = await openMap(page, phone);
   await mapReady(page, naver);

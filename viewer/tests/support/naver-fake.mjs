@@ -37,6 +37,16 @@ function fakeMaps(scale) {
         strokeWeight: opts.strokeWeight, onMap: !!opts.map }]);
       overlays.push(this);
     }
+    // The provider's path is a live array: a point pushed onto it extends the line on the map.
+    getPath() {
+      const line = this;
+      return {
+        push(p) {
+          calls.push(['Polyline.push', line.id, at(p)]);
+          line.opts.path.push(p);
+        },
+      };
+    }
   }
   class Marker extends Overlay {
     constructor(opts) {

@@ -33,7 +33,7 @@ async function readSlices({ id, slices, limitMs }) {
       timer = setTimeout(() => reject(Object.assign(new Error('still reading'), { name: 'Timeout' })), limitMs);
     });
     try {
-      const days = await Promise.race([archive(file), late]);
+      const days = await Promise.race([readArchive(file), late]);
       const out = [];
       for (const d of days) {
         const wb = d.workbook;
