@@ -1,32 +1,12 @@
 // The import as a user does it: a file chosen through #zip, the status line,
-// the date field and tab afterwards, and what IndexedDB "wayloom"/"days" holds.
+// the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { IMPORTING, imported, importFailed } from './support/texts.mjs';
+import { storedDays } from './support/view.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
-
-// Every record in the store, with its workbook reduced to type, size and text.
-async function stored(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('wayloom');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains('days')) { db.close(); resolve([]); return; }
-      const all = db.transaction('days').objectStore('days').getAll();
-      all.onerror = () => reject(all.error);
-      all.onsuccess = async () => {
-        db.close();
-        resolve(await Promise.all(all.result.map(async (d) => ({
-          date: d.date, points: d.points,
-          workbook: { type: d.workbook.type, size: d.workbook.size, text: d.workbook.size < 4096 ? await d.workbook.text() : null },
-        }))));
-      };
-    };
-  }));
-}
 
 // Records every text the status line shows, in order, from now on.
 async function watchStatus(page) {
@@ -81,10 +61,10 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await expect(page.locator('#rows tr')).toHaveCount(25);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 
-  const records = await stored(page);
+  const records = await storedDays(page);
   expect(records.map((r) => r.date)).toEqual(['2024-03-08', '2024-03-09', '2024-03-10']);
   for (const r of records) {
-    expect(r.points).toEqual(dayPoints(r.date, { count: 25, seed: 3 }));
+    expect(r.points).toBe(JSON.stringify(dayPoints(r.date, { count: 25, seed: 3 })));
     expect(r.workbook.type).toBe(XLSX);
     expect(r.workbook.size).toBe(entries.find((e) => e.name === bookName(r.date)).data.length);
   }
@@ -128,7 +108,7 @@ test('the day count has no digit grouping', async ({ page }) => {
   await choose(page, write('thousand.zip', zip(entries)));
   await expect(page.locator('#status')).toHaveText(imported(1000), { timeout: 30_000 });
   await expect(page.locator('#date')).toHaveValue(list.at(-1));
-  expect((await stored(page)).length).toBe(1000);
+  expect((await storedDays(page)).length).toBe(1000);
 });
 
 test('a failed import changes nothing but the status line', async ({ page }) => {
@@ -137,7 +117,7 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
   await expect(page.locator('#status')).toHaveText(imported(2));
   await page.locator('#date').fill('2024-03-09');
   await expect(page.locator('#count')).toHaveText('2024-03-09 · 2개 지점');
-  const before = await stored(page);
+  const before = await storedDays(page);
 
   const newer = entriesOf({ '2024-03-11': ['20:00:00', 'B11'], '2024-03-09': ['23:00:00', 'B9'] });
   const broken = [
@@ -151,7 +131,7 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
   for (const [title, bytes, message] of broken) {
     await choose(page, write(`${title}.zip`, bytes));
     await expect(page.locator('#status'), title).toHaveText(message ? importFailed(message) : /^가져오기 실패 · /);
-    expect(await stored(page), title).toEqual(before);
+    expect(await storedDays(page), title).toEqual(before);
     await expect(page.locator('#date'), title).toHaveValue('2024-03-09');
     await expect(page.locator('#count'), title).toHaveText('2024-03-09 · 2개 지점');
     expect(await page.evaluate(() => document.getElementById('zip').files.length), title).toBe(0);
@@ -169,8 +149,8 @@ test('an older archive after a newer one: the later-ending record wins, each wit
   await expect(page.locator('#status')).toHaveText(imported(3));
   expect(await statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(3)]);
 
-  const records = await stored(page);
-  expect(records.map((r) => [r.date, r.workbook.text, r.points.at(-1).ms])).toEqual([
+  const records = await storedDays(page);
+  expect(records.map((r) => [r.date, r.workbook.text, JSON.parse(r.points).at(-1).ms])).toEqual([
     ['2024-03-08', 'old 8', seoul('2024-03-08', '10:00:00')],
     ['2024-03-09', 'old 9', seoul('2024-03-09', '18:00:00')], // equal ends: the import replaces
     ['2024-03-10', 'new 10', seoul('2024-03-10', '12:00:00')], // kept from before
@@ -184,10 +164,10 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   const path = write('same.zip', zip(await archiveEntries(['2024-03-09', '2024-03-10'], { count: 12, seed: 9 })));
   await choose(page, path);
   await expect(page.locator('#status')).toHaveText(imported(2));
-  const first = await stored(page);
+  const first = await storedDays(page);
   await choose(page, path);
   await expect.poll(() => statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
-  expect(await stored(page)).toEqual(first);
+  expect(await storedDays(page)).toEqual(first);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
 

@@ -1,8 +1,8 @@
 // Helpers for the day view, drawing, map and settings tests: a paused page
-// clock, days put straight into the browser database, and what the user sees
-// of the table, the selection and the schematic canvas.
+// clock, days put straight into the browser database and read back, and what
+// the user sees of the table, the selection and the schematic canvas.
 import { expect, seoul } from './fixtures.mjs';
-import { putDays } from '../../../toolkit/store-days.mjs';
+import { V1, writeDays, readDays } from '../../../toolkit/day-store.mjs';
 import { XLSX } from '../../../toolkit/days.mjs';
 
 export const TODAY = '2024-03-09';
@@ -21,7 +21,12 @@ export async function poll(page) {
 
 // Day records written straight into the page's database, as an import leaves them.
 export async function storeDays(page, days) {
-  await page.evaluate(putDays, { list: days, type: XLSX });
+  await page.evaluate(writeDays, { shape: V1, days, type: XLSX });
+}
+
+// Every record in the page's database (see readDays).
+export function storedDays(page) {
+  return page.evaluate(readDays, { shape: V1 });
 }
 
 export async function showDate(page, date) {
