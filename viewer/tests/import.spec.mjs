@@ -2,8 +2,9 @@
 // the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed } from './support/texts.mjs';
-import { storedDays } from './support/view.mjs';
+import { IMPORTING, imported, importFailed, lookupFailed } from './support/texts.mjs';
+import { storedDays, beforePage, showDate } from './support/view.mjs';
+import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
@@ -171,25 +172,28 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
 
-test('an unopenable store fails every import at its save, after the archive\'s own verdict', async ({ page }) => {
-  // A database of a later version makes opening version 1 fail for good.
-  const openError = await page.evaluate(() => new Promise((resolve) => {
-    const up = indexedDB.open('wayloom-probe', 2);
+test('a database the page cannot open fails every import at its save, after the archive\'s own verdict, and every refresh', async ({ page }) => {
+  // A database at a version no page reaches refuses the page's own version for good.
+  // The page has opened its database by now: the browser knows at which version.
+  const version = () => page.evaluate(async (name) => (await indexedDB.databases()).find((d) => d.name === name)?.version, V1.name);
+  await expect.poll(version).toBeGreaterThan(0);
+  const openError = await page.evaluate(([name, asked]) => new Promise((resolve, reject) => {
+    const up = indexedDB.open(`${name}-probe`, Number.MAX_SAFE_INTEGER);
+    up.onerror = () => reject(up.error);
     up.onsuccess = () => {
       up.result.close();
-      const down = indexedDB.open('wayloom-probe', 1);
+      const down = indexedDB.open(`${name}-probe`, asked);
+      down.onsuccess = () => reject(new Error(`version ${asked} opened`));
       down.onerror = () => resolve(down.error.message);
     };
-  }));
-  await page.route('/', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>blank</title>' }));
-  await page.goto('/');
-  await page.evaluate(() => new Promise((resolve, reject) => {
-    const up = indexedDB.open('wayloom', 2);
+  }), [V1.name, await version()]);
+  await beforePage(page, () => page.evaluate((name) => new Promise((resolve, reject) => {
+    const up = indexedDB.open(name, Number.MAX_SAFE_INTEGER);
     up.onsuccess = () => { up.result.close(); resolve(); };
     up.onerror = () => reject(up.error);
-  }));
-  await page.unroute('/');
-  await page.goto('/');
+  }), V1.name));
+  // The start-up refresh of today's date is the first to fail.
+  await expect(page.locator('#status')).toHaveText(lookupFailed(openError));
   await watchStatus(page);
 
   const good = write('good.zip', archiveOf({ '2024-03-09': ['18:00:00', 'A9'] }));
@@ -198,6 +202,8 @@ test('an unopenable store fails every import at its save, after the archive\'s o
   await choose(page, write('bad.zip', Buffer.from('nope')));
   await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
   await choose(page, good);
-  await expect.poll(() => statusLog(page)).toEqual([
-    IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'), IMPORTING, importFailed(openError)]);
+  await expect(page.locator('#status')).toHaveText(importFailed(openError));
+  await showDate(page, '2024-03-09');
+  await expect.poll(() => statusLog(page)).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'),
+    IMPORTING, importFailed(openError), lookupFailed(openError)]);
 });

@@ -29,6 +29,16 @@ export function storedDays(page) {
   return page.evaluate(readDays, { shape: V1 });
 }
 
+// Runs `work` on an empty document at the page's address, where the page's own
+// script has not run, then loads the page: for what earlier visits left behind.
+export async function beforePage(page, work) {
+  await page.route('/', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>before</title>' }));
+  await page.goto('/');
+  await work();
+  await page.unroute('/');
+  await page.goto('/');
+}
+
 export async function showDate(page, date) {
   await page.locator('#date').fill(date);
 }
