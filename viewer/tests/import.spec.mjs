@@ -3,22 +3,14 @@
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { IMPORTING, imported, importFailed, lookupFailed } from './support/texts.mjs';
-import { storedDays, beforePage, showDate } from './support/view.mjs';
+import { storedDays, beforePage, recordChanges, showDate } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
-
-// Records every text the status line shows, in order, from now on.
-async function watchStatus(page) {
-  await page.evaluate(() => {
-    window.__status = [];
-    const status = document.getElementById('status');
-    new MutationObserver(() => window.__status.push(status.textContent))
-      .observe(status, { childList: true, characterData: true, subtree: true });
-  });
-}
-const statusLog = (page) => page.evaluate(() => window.__status.filter((t, i, all) => t !== all[i - 1]));
+// What the status line has shown since the page started, each text once in a row.
+let status;
+const statusLog = async () => (await status.seen()).map((c) => c.text).filter((t, i, all) => t !== all[i - 1]);
 
 function write(name, bytes) {
   const path = test.info().outputPath(name);
@@ -42,7 +34,7 @@ async function choose(page, path) {
 test.beforeEach(async ({ page }) => {
   await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
   await page.goto('/');
-  await watchStatus(page);
+  status = await recordChanges(page, ['status']);
 });
 
 test('imports a generated archive: status, newest date, route tab, table and store', async ({ page }) => {
@@ -53,7 +45,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await choose(page, path);
 
   await expect(page.locator('#status')).toHaveText(imported(3));
-  expect(await statusLog(page)).toEqual([IMPORTING, imported(3)]);
+  expect(await statusLog()).toEqual([IMPORTING, imported(3)]);
   await expect(page.locator('#date')).toHaveValue('2024-03-10');
   await expect(page.locator('#map-pane')).toBeVisible();
   await expect(page.locator('#settings-pane')).toBeHidden();
@@ -73,30 +65,26 @@ test('imports a generated archive: status, newest date, route tab, table and sto
 
 test('a progress bar beside the status line advances while an import runs and goes when it ends', async ({ page }) => {
   // What the bar showed, each time it changed: its value, or 'hidden'.
-  await page.evaluate(() => {
-    const bar = document.getElementById('import-progress');
-    window.__bar = [];
-    new MutationObserver(() => window.__bar.push(bar.hidden ? 'hidden' : bar.value))
-      .observe(bar, { attributes: true, attributeFilter: ['hidden', 'value'] });
-  });
+  const changes = await recordChanges(page, ['import-progress']);
+  const shown = async () => (await changes.seen()).map((c) => (c.hidden ? 'hidden' : c.value));
   const bar = page.getByRole('progressbar', { name: '가져오기 진행' });
   await expect(bar).toBeHidden();
   const good = zip(await archiveEntries(dates('2024-03-01', 12), { count: 300, seed: 5 }));
   await choose(page, write('twelve.zip', good));
   await expect(page.locator('#status')).toHaveText(imported(12));
   await expect(bar).toBeHidden();
-  const seen = await page.evaluate(() => window.__bar);
+  const seen = await shown();
   const values = seen.filter((v) => v !== 'hidden');
   expect(seen.at(-1)).toBe('hidden');
   expect(values.length).toBeGreaterThan(12);
   expect(values).toEqual([...values].sort((a, b) => a - b));
   expect(values.at(-1)).toBeGreaterThanOrEqual(0.9);
 
-  await page.evaluate(() => { window.__bar = []; });
+  await changes.clear();
   await choose(page, write('broken.zip', good.subarray(0, good.length - 1)));
   await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
   await expect(bar).toBeHidden();
-  expect((await page.evaluate(() => window.__bar))[0]).toBe(0);
+  expect((await shown())[0]).toBe(0);
 });
 
 test('the day count has no digit grouping', async ({ page }) => {
@@ -148,7 +136,7 @@ test('an older archive after a newer one: the later-ending record wins, each wit
   await expect(page.locator('#status')).toHaveText(imported(2));
   await choose(page, older);
   await expect(page.locator('#status')).toHaveText(imported(3));
-  expect(await statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(3)]);
+  expect(await statusLog()).toEqual([IMPORTING, imported(2), IMPORTING, imported(3)]);
 
   const records = await storedDays(page);
   expect(records.map((r) => [r.date, r.workbook.text, JSON.parse(r.points).at(-1).ms])).toEqual([
@@ -167,7 +155,7 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   await expect(page.locator('#status')).toHaveText(imported(2));
   const first = await storedDays(page);
   await choose(page, path);
-  await expect.poll(() => statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
   expect(await storedDays(page)).toEqual(first);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
@@ -194,7 +182,7 @@ test('a database the page cannot open fails every import at its save, after the 
   }), V1.name));
   // The start-up refresh of today's date is the first to fail.
   await expect(page.locator('#status')).toHaveText(lookupFailed(openError));
-  await watchStatus(page);
+  status = await recordChanges(page, ['status']);
 
   const good = write('good.zip', archiveOf({ '2024-03-09': ['18:00:00', 'A9'] }));
   await choose(page, good);
@@ -204,6 +192,6 @@ test('a database the page cannot open fails every import at its save, after the 
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await showDate(page, '2024-03-09');
-  await expect.poll(() => statusLog(page)).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'),
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'),
     IMPORTING, importFailed(openError), lookupFailed(openError)]);
 });

@@ -1,10 +1,10 @@
 // The map service view against a fake of the provider's script: the script
 // address, polylines, the marker, fitting, picking, map types, and the fallback
 // to the schematic when the key is refused or the script cannot be reached.
-import { test, expect, pointsOn } from './support/fixtures.mjs';
+import { test, expect, pointsOn, TODAY, pauseClock, poll } from './support/fixtures.mjs';
 import { naverFake, pixel } from './support/naver-fake.mjs';
 import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED } from './support/texts.mjs';
-import { TODAY, pauseClock, poll, showDate, selectedRows, expectSelected, timeButton, pressed } from './support/view.mjs';
+import { showDate, selectedRows, expectSelected, timeButton, pressed } from './support/view.mjs';
 
 
 // Three segments: three points, a lone point after a 18-minute pause, then two points.
@@ -14,8 +14,7 @@ const at = (p) => [p.lat, p.lon];
 
 async function openMap(page, phone, { points = DAY, key = 'test-key', days = {}, ...serve } = {}) {
   const naver = await naverFake(page, serve);
-  await pauseClock(page);
-  await phone.open({ options: { key, enabled: true }, days: { [TODAY]: points, ...days } });
+  await phone.openDay(points, { options: { key, enabled: true }, days });
   return naver;
 }
 

@@ -1,7 +1,7 @@
 // The route schematic, read back from the real canvas: the route's bounding box
 // is centred on (300, 195) of a 600 x 390 canvas, one scale for both axes.
-import { test, expect, pointsOn, seoul } from './support/fixtures.mjs';
-import { TODAY, pauseClock, poll, canvasPixel, timeButton, storeDays, showDate, expectSelected } from './support/view.mjs';
+import { test, expect, pointsOn, seoul, TODAY, pauseClock, poll } from './support/fixtures.mjs';
+import { canvasPixel, timeButton, openWithStored, expectSelected } from './support/view.mjs';
 import { NOTE_OFFLINE } from './support/texts.mjs';
 
 const BACKGROUND = '#e6eee5';
@@ -10,9 +10,7 @@ const DOT = '#679b80';
 const SELECTED = '#164232';
 
 async function showDay(page, phone, points) {
-  await pauseClock(page);
-  await phone.open({ days: { [TODAY]: points } });
-  await expect(page.locator('#count')).toContainText(`${TODAY} · `);
+  await phone.openDay(points);
   await expect(page.locator('#map canvas')).toHaveCount(1);
 }
 
@@ -125,9 +123,8 @@ test('a new selection repaints only around the two dots, and there as a whole pa
     ms: first + i * 1000 + (i >= 20 ? 420_000 : 0), lat: 37.5 + (i % 2) * 0.0001404, lon: 127 + i * 0.00002,
     region: '', road: '', lot: '',
   }));
-  await page.goto('/');
-  await storeDays(page, [{ date: TODAY, points: zigzag }]);
-  await showDate(page, TODAY);
+  await pauseClock(page);
+  await openWithStored(page, [{ date: TODAY, points: zigzag }]);
   await expect(page.locator('#rows tr')).toHaveCount(40);
   let before = await image(page);
   let centre = [50, 240];  // the first point, selected when the day is shown

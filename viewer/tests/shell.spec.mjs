@@ -1,7 +1,7 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
-import { test, expect, pointsOn } from './support/fixtures.mjs';
+import { test, expect, pointsOn, TODAY } from './support/fixtures.mjs';
 import { NOTE_OFFLINE } from './support/texts.mjs';
-import { TODAY, pressed } from './support/view.mjs';
+import { pressed } from './support/view.mjs';
 
 const box = (locator) => locator.boundingBox();
 
@@ -57,10 +57,8 @@ test.describe('tabs', () => {
   });
 
   test('the style sheet shows what the state attributes say', async ({ page, phone }) => {
-    await phone.open({ days: { [TODAY]: pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.1]]) } });
-    await page.locator('#date').fill(TODAY);
+    await phone.openDay(pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.1]]));
     const background = (locator) => locator.evaluate((e) => getComputedStyle(e).backgroundColor);
-    await expect(page.locator('#rows tr')).toHaveCount(2);
     expect(await background(page.locator('#route'))).toBe('rgb(39, 105, 78)');
     expect(await background(page.locator('#excel'))).toBe('rgb(255, 255, 255)');
     expect(await background(page.locator('#rows tr').nth(0).locator('td').nth(1))).toBe('rgb(212, 235, 220)');

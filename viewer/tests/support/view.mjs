@@ -1,23 +1,9 @@
-// Helpers for the day view, drawing, map and settings tests: a paused page
-// clock, days put straight into the browser database and read back, and what
-// the user sees of the table, the selection and the schematic canvas.
-import { expect, seoul } from './fixtures.mjs';
+// Helpers for the day view, drawing, map and settings tests: days put straight
+// into the browser database and read back, and what the user sees of the
+// table, the selection, the schematic canvas and the elements that change.
+import { expect } from './fixtures.mjs';
 import { V1, writeDays, readDays } from '../../../toolkit/day-store.mjs';
 import { XLSX } from '../../../toolkit/days.mjs';
-
-export const TODAY = '2024-03-09';
-export const NOW = seoul(TODAY, '10:00:00');
-
-// Fake timers stopped at `time`: the 5-second poll runs only when a test says so.
-export async function pauseClock(page, time = NOW) {
-  await page.clock.install({ time: time - 1000 });
-  await page.clock.pauseAt(time);
-}
-
-// One phone-mode poll.
-export async function poll(page) {
-  await page.clock.runFor(5000);
-}
 
 // Day records written straight into the page's database, as an import leaves them.
 export async function storeDays(page, days) {
@@ -37,6 +23,11 @@ export async function beforePage(page, work) {
   await work();
   await page.unroute('/');
   await page.goto('/');
+}
+
+// Browser mode on a store that already holds these days when the page starts.
+export async function openWithStored(page, days) {
+  await beforePage(page, () => storeDays(page, days));
 }
 
 export async function showDate(page, date) {
@@ -69,6 +60,26 @@ export async function expectSelected(page, index) {
 
 export function timeButton(page, index) {
   return page.locator('#rows tr').nth(index).locator('button');
+}
+
+// From now on, each time one of the elements with these ids changes (its text,
+// children or attributes), what it then shows: { id, text, hidden, value }.
+// `seen()` answers them in order; `clear()` forgets them.
+export async function recordChanges(page, ids) {
+  const at = await page.evaluate((list) => {
+    const log = [];
+    for (const id of list) {
+      const element = document.getElementById(id);
+      new MutationObserver(() => log.push({ id, text: element.textContent, hidden: element.hidden, value: element.value ?? null }))
+        .observe(element, { subtree: true, childList: true, attributes: true, characterData: true });
+    }
+    window.__recorded = [...(window.__recorded ?? []), log];
+    return window.__recorded.length - 1;
+  }, ids);
+  return {
+    seen: () => page.evaluate((i) => window.__recorded[i], at),
+    clear: () => page.evaluate((i) => { window.__recorded[i].length = 0; }, at),
+  };
 }
 
 // Colour of one pixel of the schematic canvas, as #rrggbb.
