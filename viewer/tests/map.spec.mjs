@@ -3,8 +3,10 @@
 // to the schematic when the key is refused or the script cannot be reached.
 import { test, expect, pointsOn, TODAY, pauseClock, poll } from './support/fixtures.mjs';
 import { naverFake, pixel } from './support/naver-fake.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED } from './support/texts.mjs';
-import { showDate, selectedRows, expectSelected, timeButton, pressed } from './support/view.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED, countLine } from './support/texts.mjs';
+import {
+  openWithStored, showDate, selectedRows, expectSelected, timeButton, pressed, expectSchematic,
+} from './support/view.mjs';
 
 
 // Three segments: three points, a lone point after a 18-minute pause, then two points.
@@ -36,17 +38,20 @@ test('the script address carries the key as an encoded query component', async (
 });
 
 const withoutKey = [
-  { name: 'browser mode without a stored key', open: (page) => page.goto('/') },
-  { name: 'phone mode without a key', open: (page, phone) => phone.open({ options: {}, days: { [TODAY]: DAY } }) },
-  { name: 'phone mode with an empty key', open: (page, phone) => phone.open({ options: { key: '' }, days: { [TODAY]: DAY } }) },
+  { name: 'browser mode without a stored key', open: async (page) => {
+    await pauseClock(page);
+    await openWithStored(page, [{ date: TODAY, points: DAY }]);
+  } },
+  { name: 'phone mode without a key', open: (page, phone) => phone.openDay(DAY, { options: {} }) },
+  { name: 'phone mode with an empty key', open: (page, phone) => phone.openDay(DAY, { options: { key: '' } }) },
 ];
 for (const { name, open } of withoutKey) {
-  test(`${name} requests nothing from the provider and draws the schematic`, async ({ page, phone }) => {
+  test(`${name} requests nothing from any other host and draws the day's schematic`, async ({ page, phone }) => {
     const naver = await naverFake(page);
-    await pauseClock(page);
     await open(page, phone);
-    await expect(page.locator('#count')).not.toBeEmpty();
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, DAY.length));
     await expect(page.locator('#map-note')).toHaveText(NOTE_OFFLINE);
+    await expectSchematic(page);
     expect(naver.requests).toEqual([]);
   });
 }
@@ -175,7 +180,7 @@ test('a refused key clears the map at once and leaves the schematic for good', a
   await naver.refuse();
   await expect(page.locator('#map')).toBeEmpty();
   await page.locator('#route').click();
-  await expect(page.locator('#map canvas')).toHaveCount(1);
+  await expectSchematic(page);
   await expect(page.locator('#map-note')).toHaveText(NOTE_FAILED);
 
   const drawn = (await naver.calls()).length;
@@ -190,7 +195,7 @@ test('a refused key clears the map at once and leaves the schematic for good', a
 test('an unreachable script falls back to the schematic with the failure note', async ({ page, phone }) => {
   const naver = await openMap(page, phone, { answer: 'unreachable' });
   await expect(page.locator('#map-note')).toHaveText(NOTE_FAILED);
-  await expect(page.locator('#map canvas')).toHaveCount(1);
+  await expectSchematic(page);
   expect(naver.requests).toHaveLength(1);
 });
 

@@ -1,6 +1,5 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
 import { test, expect, pointsOn, TODAY } from './support/fixtures.mjs';
-import { NOTE_OFFLINE } from './support/texts.mjs';
 import { pressed } from './support/view.mjs';
 
 const box = (locator) => locator.boundingBox();
@@ -125,15 +124,5 @@ test.describe('start-up', () => {
     const chooser = page.waitForEvent('filechooser');
     await page.locator('#transfer').click();
     expect((await chooser).isMultiple()).toBe(false);
-  });
-
-  test('the page asks nothing of other hosts without a map key', async ({ page }) => {
-    const foreign = [];
-    page.on('request', (request) => {
-      if (!request.url().startsWith('http://localhost:8765/')) foreign.push(request.url());
-    });
-    await page.goto('/');
-    await expect(page.locator('#map-note')).toHaveText(NOTE_OFFLINE);
-    expect(foreign).toEqual([]);
   });
 });

@@ -82,6 +82,12 @@ export async function recordChanges(page, ids) {
   };
 }
 
+// The schematic's accessible name and the colours it paints.
+export const SCHEMATIC = {
+  name: 'GPS 기록을 연결한 경로 모식도',
+  background: '#e6eee5', line: '#247752', dot: '#679b80', selected: '#164232',
+};
+
 // Colour of one pixel of the schematic canvas, as #rrggbb.
 export function canvasPixel(page, x, y) {
   return page.evaluate(([px, py]) => {
@@ -92,18 +98,27 @@ export function canvasPixel(page, x, y) {
   }, [x, y]);
 }
 
-// Every pixel of the canvas that has exactly this colour, as [x, y] pairs.
-export function pixelsOf(page, colour) {
-  return page.evaluate((hex) => {
+// Every pixel of the schematic canvas that has exactly this colour (with
+// `other`, every pixel of any other colour), as [x, y] pairs.
+export function pixelsOf(page, colour, { other = false } = {}) {
+  return page.evaluate(([hex, others]) => {
     const canvas = document.querySelector('#map canvas');
+    if (!canvas) return [];
     const { data, width } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
     const found = [];
     for (let i = 0; i < data.length; i += 4) {
-      if (data[i] === want[0] && data[i + 1] === want[1] && data[i + 2] === want[2]) {
-        found.push([(i / 4) % width, Math.floor(i / 4 / width)]);
-      }
+      const same = data[i] === want[0] && data[i + 1] === want[1] && data[i + 2] === want[2];
+      if (same !== others) found.push([(i / 4) % width, Math.floor(i / 4 / width)]);
     }
     return found;
-  }, colour);
+  }, [colour, other]);
+}
+
+// The route area shows the schematic: its canvas, found by its accessible
+// name, with the route's line and the selected point painted on it.
+export async function expectSchematic(page) {
+  await expect(page.locator('#map').getByRole('img', { name: SCHEMATIC.name })).toBeVisible();
+  const painted = async (colour) => (await pixelsOf(page, colour)).length > 0;
+  await expect.poll(async () => [await painted(SCHEMATIC.line), await painted(SCHEMATIC.selected)]).toEqual([true, true]);
 }
