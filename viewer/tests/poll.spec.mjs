@@ -3,6 +3,7 @@
 // the same day would leave it; any other change to the day is shown in full.
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from './support/naver-fake.mjs';
+import { tableRows } from './support/texts.mjs';
 import { showDate, tableText, selectedRows, timeButton, recordChanges } from './support/view.mjs';
 
 // n points a minute apart from 09:00, each with its own addresses.
@@ -50,11 +51,12 @@ test('polls adding one point, then several, add only their rows and keep selecti
 });
 
 const changes = [
-  ['an earlier point\'s address', (points) => { points[3].road = '새 도로'; }, (table) => table[3][2] === '새 도로'],
-  ['an earlier point\'s time', (points) => { points[3].ms += 1000; }, (table) => table[3][0] === '09:03:01'],
-  ['the way the host writes an earlier point', (points) => { points[3] = { road: points[3].road, ...points[3] }; }, () => true],
+  ['an earlier point\'s address', (points) => { points[3].road = '새 도로'; }],
+  ['an earlier point\'s time', (points) => { points[3].ms += 1000; }],
+  // Nothing a user sees: the same point with its keys in another order.
+  ['the way the host writes an earlier point', (points) => { points[3] = { road: points[3].road, ...points[3] }; }],
 ];
-for (const [name, change, visible] of changes) {
+for (const [name, change] of changes) {
   test(`a poll that changes ${name}, and adds a point, shows the day in full`, async ({ page, phone }) => {
     await phone.openDay(day(10));
     await timeButton(page, 5).click();
@@ -65,7 +67,7 @@ for (const [name, change, visible] of changes) {
     await poll(page);
     await expect(page.locator('#rows tr')).toHaveCount(11);
     expect(await keptRows(page)).toBe(0);
-    expect(visible(await tableText(page))).toBe(true);
+    expect(await tableText(page)).toEqual(tableRows(next));
     expect(await selectedRows(page)).toEqual([5]);
   });
 }
