@@ -99,6 +99,8 @@ export function routeFile(date, points) {
 const clock = new Intl.DateTimeFormat('ko-KR', {
   timeZone: 'Asia/Seoul', hourCycle: 'h23', hour: '2-digit', minute: '2-digit', second: '2-digit',
 });
+// An instant's Seoul clock time, HH:MM:SS, as the page and the workbooks write it.
+export const seoulTime = (ms) => clock.format(ms);
 
 // The day's workbook: one sheet with the columns 시각, 지역명, 도로명주소, 지번주소.
 export async function workbook(date, points) {
@@ -113,7 +115,7 @@ export async function workbook(date, points) {
     { header: '도로명주소', key: 'road', width: 36 },
     { header: '지번주소', key: 'lot', width: 36 },
   ];
-  for (const p of points) sheet.addRow({ time: clock.format(p.ms), region: p.region, road: p.road, lot: p.lot });
+  for (const p of points) sheet.addRow({ time: seoulTime(p.ms), region: p.region, road: p.road, lot: p.lot });
   return Buffer.from(await book.xlsx.writeBuffer());
 }
 

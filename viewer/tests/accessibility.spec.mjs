@@ -1,8 +1,8 @@
 // An automated accessibility audit (axe-core) of every state a user reaches:
 // both modes, each tab with a day shown, and the export dialog open.
 import { createRequire } from 'node:module';
-import { test, expect, pointsOn } from './support/fixtures.mjs';
-import { TODAY, NOW, storeDays, showDate } from './support/view.mjs';
+import { test, expect, pointsOn, TODAY, NOW } from './support/fixtures.mjs';
+import { storeDays, showDate } from './support/view.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);

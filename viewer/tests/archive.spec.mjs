@@ -1,7 +1,6 @@
 // The archive reader against archives built to show one property each: what
 // it accepts, the one message each malformed archive ends in, the browser's
 // own errors, the route file check's edges, and a bounded randomized run.
-import { deflateRawSync } from 'node:zlib';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 import { zip, bytes } from '../../toolkit/zip.mjs';

@@ -6,37 +6,13 @@ import { test, expect, seoul } from './support/fixtures.mjs';
 import { imported } from './support/texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 import { zip } from '../../toolkit/zip.mjs';
-import { putDays } from '../../toolkit/store-days.mjs';
+import { V1, writeDays } from '../../toolkit/day-store.mjs';
+import { storedDays } from './support/view.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
 const MiB = 1024 * 1024;
 const backedUp = (days, files) => `${days}일의 기록을 ${files}개 파일로 백업했습니다.`;
 const backupName = (first, last) => `Wayloom_backup_${first}_${last}.zip`;
-
-// Every stored day: its points as JSON text, its workbook by type, size and SHA-256.
-function storeDigest(page) {
-  return page.evaluate(async () => {
-    const db = await new Promise((done, fail) => {
-      const open = indexedDB.open('wayloom', 1);
-      open.onsuccess = () => done(open.result);
-      open.onerror = () => fail(open.error);
-    });
-    const dates = await new Promise((done) => {
-      db.transaction('days').objectStore('days').getAllKeys().onsuccess = (e) => done(e.target.result);
-    });
-    const out = [];
-    for (const date of dates) {
-      const day = await new Promise((done) => {
-        db.transaction('days').objectStore('days').get(date).onsuccess = (e) => done(e.target.result);
-      });
-      const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', await day.workbook.arrayBuffer()));
-      out.push({ date, points: JSON.stringify(day.points), type: day.workbook.type, size: day.workbook.size,
-        sha256: Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('') });
-    }
-    db.close();
-    return out;
-  });
-}
 
 // Makes the backup through the button, expecting `days` in `files` archives; saves each
 // archive. The status line may change before the browser reports the last download, and a
@@ -108,7 +84,7 @@ test('an imported archive backs up to one archive that a fresh profile imports t
   const entries = await archiveEntries(list, { count: 30, seed: 5 });
   await page.locator('#zip').setInputFiles({ name: 'days.zip', mimeType: 'application/zip', buffer: zip(entries) });
   await expect(page.locator('#status')).toHaveText(imported(4));
-  const before = await storeDigest(page);
+  const before = await storedDays(page);
 
   const { names, paths } = await backUp(page, 4, 1);
   expect(names).toEqual([backupName(list[0], list[3])]);
@@ -120,8 +96,8 @@ test('an imported archive backs up to one archive that a fresh profile imports t
   const fresh = await freshPage(browser);
   await importEach(fresh, paths);
   await expect(fresh.locator('#status')).toHaveText(imported(4));
-  expect(await storeDigest(fresh)).toEqual(before);
-  expect(before.map((d) => d.type)).toEqual(list.map(() => XLSX));
+  expect(await storedDays(fresh)).toEqual(before);
+  expect(before.map((d) => d.workbook.type)).toEqual(list.map(() => XLSX));
   await fresh.context().close();
 });
 
@@ -133,11 +109,11 @@ const splits = [
   { title: 'incompressible workbooks split at the file size limit', days: 4, random: true, files: [[0, 2], [3, 3]] },
 ];
 // In the page: each day stored on its own, so only one workbook is made at a time.
-async function storeLargeDays({ days, size, random, type }) {
+async function storeLargeDays({ shape, days, size, random, type }) {
   for (const { date, points } of days) {
     const workbook = new Uint8Array(size);
     for (let at = 0; random && at < size; at += 65536) crypto.getRandomValues(workbook.subarray(at, at + 65536));
-    await window.putDays({ list: [{ date, points, workbook }], type });
+    await window.writeDays({ shape, days: [{ date, points, workbook }], type });
   }
 }
 
@@ -146,10 +122,10 @@ for (const { title, days, random, files } of splits) {
     test.setTimeout(180_000);
     await page.goto('/');
     const list = dates('2024-02-27', days);
-    await page.addScriptTag({ content: `window.putDays = ${putDays};` });
+    await page.addScriptTag({ content: `window.writeDays = ${writeDays};` });
     const stored = list.map((date) => ({ date, points: dayPoints(date, { count: 20, seed: 2 }) }));
-    await page.evaluate(storeLargeDays, { days: stored, size: 15 * MiB, random, type: XLSX });
-    const before = await storeDigest(page);
+    await page.evaluate(storeLargeDays, { shape: V1, days: stored, size: 15 * MiB, random, type: XLSX });
+    const before = await storedDays(page);
 
     const { names, paths } = await backUp(page, days, files.length);
     expect(names).toEqual(files.map(([first, last]) => backupName(list[first], list[last])));
@@ -160,7 +136,7 @@ for (const { title, days, random, files } of splits) {
 
     const fresh = await freshPage(browser);
     await importEach(fresh, paths);
-    expect(await storeDigest(fresh)).toEqual(before);
+    expect(await storedDays(fresh)).toEqual(before);
     await fresh.context().close();
   });
 }

@@ -1,8 +1,8 @@
 // Walking months of history: the previous and next recorded day, the calendar
 // of recorded days, and the keyboard in the table and on the page.
 import { writeFileSync } from 'node:fs';
-import { test, expect, pointsOn } from './support/fixtures.mjs';
-import { TODAY, NOW, pauseClock, storeDays, showDate, selectedRows, expectSelected, timeButton } from './support/view.mjs';
+import { test, expect, pointsOn, TODAY, NOW, pauseClock } from './support/fixtures.mjs';
+import { openWithStored, showDate, expectSelected, timeButton } from './support/view.mjs';
 import { imported, importFailed } from './support/texts.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries } from '../../toolkit/days.mjs';
@@ -15,15 +15,14 @@ const back = (page) => page.getByRole('button', { name: '이전 기록일' });
 const on = (page) => page.getByRole('button', { name: '다음 기록일' });
 const calendar = (page) => page.getByRole('region', { name: '기록 달력' });
 
-async function browserWith(page, dates = STORED) {
+// Browser mode at NOW on a store holding a day on each of these dates.
+async function openWithDates(page, dates = STORED) {
   await page.clock.setFixedTime(NOW);
-  await page.goto('/');
-  await storeDays(page, dates.map(dayOn));
-  await page.reload();  // the stored dates are read at start
+  await openWithStored(page, dates.map(dayOn));
 }
 
 test('the step buttons walk the stored days both ways, from gaps and ends', async ({ page }) => {
-  await browserWith(page);
+  await openWithDates(page);
   const steps = [
     // from, button, to ('' when the button is disabled)
     ['2024-01-15', back, '2024-01-02'], ['2024-01-15', on, '2024-01-31'],
@@ -46,7 +45,7 @@ test('the step buttons walk the stored days both ways, from gaps and ends', asyn
 });
 
 test('the calendar shows a month of recorded days, follows the date and chooses a day', async ({ page }) => {
-  await browserWith(page);
+  await openWithDates(page);
   await showDate(page, '2024-01-15');
   await expect(calendar(page)).toBeHidden();
   await page.getByRole('button', { name: '달력' }).click();
@@ -77,7 +76,7 @@ test('the calendar shows a month of recorded days, follows the date and chooses 
 
 test('the calendar is used with the keyboard alone at 390 px', async ({ page }) => {
   await page.setViewportSize({ width: 390, height: 844 });
-  await browserWith(page);
+  await openWithDates(page);
   await showDate(page, '2024-01-15');
   await page.getByRole('button', { name: '달력' }).focus();
   await page.keyboard.press('Enter');
@@ -91,7 +90,7 @@ test('the calendar is used with the keyboard alone at 390 px', async ({ page }) 
 });
 
 test('the calendar and the buttons learn the dates of an import, and a failed one changes nothing', async ({ page }) => {
-  await browserWith(page, ['2024-03-09']);
+  await openWithDates(page, ['2024-03-09']);
   await page.getByRole('button', { name: '달력' }).click();
   await expect(on(page)).toBeDisabled();
   const file = test.info().outputPath('new.zip');
@@ -114,9 +113,8 @@ test('the calendar and the buttons learn the dates of an import, and a failed on
 test('arrows, Home and End on a time button move the selection without wrapping', async ({ page }) => {
   await pauseClock(page);
   const points = pointsOn(TODAY, Array.from({ length: 40 }, (_, i) => [`09:${String(i).padStart(2, '0')}:00`, 37.5 + i / 1000, 127]));
-  await page.goto('/');
-  await storeDays(page, [{ date: TODAY, points }]);
-  await showDate(page, TODAY);
+  await openWithStored(page, [{ date: TODAY, points }]);
+  await expect(page.locator('#rows tr')).toHaveCount(40);
   await timeButton(page, 0).focus();
   const moves = [['ArrowUp', 0], ['ArrowDown', 1], ['ArrowDown', 2], ['End', 39], ['ArrowDown', 39], ['ArrowUp', 38], ['Home', 0]];
   for (const [key, index] of moves) {
@@ -128,7 +126,7 @@ test('arrows, Home and End on a time button move the selection without wrapping'
 });
 
 test('"[" and "]" step between recorded days, but not in the date field', async ({ page }) => {
-  await browserWith(page);
+  await openWithDates(page);
   await showDate(page, '2024-01-15');
   await page.locator('#count').click();  // out of the date field
   await page.keyboard.press(']');
@@ -142,10 +140,8 @@ test('"[" and "]" step between recorded days, but not in the date field', async 
 });
 
 test.describe('phone mode', () => {
-  test.beforeEach(async ({ page, phone }) => {
-    await pauseClock(page);
-    await phone.open({ days: { [TODAY]: dayOn(TODAY).points, '2024-03-08': dayOn('2024-03-08').points } });
-    await expect(page.locator('#count')).toHaveText(`${TODAY} · 2개 지점`);
+  test.beforeEach(async ({ phone }) => {
+    await phone.openDay(dayOn(TODAY).points, { days: { '2024-03-08': dayOn('2024-03-08').points } });
   });
 
   test('the buttons and keys step one calendar day, across a month\'s end', async ({ page, phone }) => {

@@ -1,8 +1,8 @@
 // The day view: choosing a date, the table, the selection and its detail,
 // refreshes overtaken by newer ones, phone-mode polls, and the workbook download.
-import { test, expect, pointsOn } from './support/fixtures.mjs';
+import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import {
-  TODAY, pauseClock, poll, storeDays, showDate, tableText, selectedRows, expectSelected, timeButton,
+  openWithStored, showDate, tableText, selectedRows, expectSelected, timeButton, recordChanges,
 } from './support/view.mjs';
 import { NO_RECORDS, lookupFailed } from './support/texts.mjs';
 
@@ -11,13 +11,8 @@ const MARCH_8 = { date: '2024-03-08', points: pointsOn('2024-03-08', [
 const MARCH_7 = { date: '2024-03-07', points: pointsOn('2024-03-07', [
   ['21:00:00', 35.1, 129.0], ['21:03:30', 35.2, 129.1]]) };
 
-async function browserWith(page, days) {
-  await page.goto('/');
-  await storeDays(page, days);
-}
-
 test('choosing dates shows each day from its first point, and a day without records says so', async ({ page }) => {
-  await browserWith(page, [MARCH_8, MARCH_7]);
+  await openWithStored(page, [MARCH_8, MARCH_7]);
   await showDate(page, '2024-03-08');
   await expect(page.locator('#count')).toHaveText('2024-03-08 · 3개 지점');
   expect(await tableText(page)).toEqual([
@@ -42,7 +37,7 @@ test('choosing dates shows each day from its first point, and a day without reco
 
 for (const outcome of ['answers', 'fails']) {
   test(`a date change overtaken by a newer one shows nothing of it when its read ${outcome} last`, async ({ page }) => {
-    await browserWith(page, [MARCH_8, MARCH_7]);
+    await openWithStored(page, [MARCH_8, MARCH_7]);
     // The first read is held back until the second has been shown: a slow database.
     await page.evaluate(({ slow, fail }) => {
       const real = window.getDay;
@@ -80,7 +75,7 @@ test('an empty date shows no records without opening a transaction', async ({ pa
       return real.apply(this, args);
     };
   });
-  await browserWith(page, [MARCH_8]);
+  await openWithStored(page, [MARCH_8]);
   await showDate(page, '2024-03-08');
   await expect(page.locator('#count')).toHaveText('2024-03-08 · 3개 지점');
   const before = await page.evaluate(() => window.__transactions);
@@ -93,7 +88,7 @@ test('an empty date shows no records without opening a transaction', async ({ pa
 });
 
 test('a time button pressed on the spreadsheet tab returns to the route tab on that point', async ({ page }) => {
-  await browserWith(page, [MARCH_8]);
+  await openWithStored(page, [MARCH_8]);
   await showDate(page, '2024-03-08');
   await page.locator('#excel').click();
   await expect(page.locator('#map-pane')).toBeHidden();
@@ -105,7 +100,7 @@ test('a time button pressed on the spreadsheet tab returns to the route tab on t
 
 test('markup in a point is shown as text in the table and the detail', async ({ page }) => {
   const point = { ...MARCH_8.points[0], region: '<b>굵게</b>', road: '<img src=x onerror="window.__ran=1">', lot: '&amp; <i>x</i>' };
-  await browserWith(page, [{ date: '2024-03-08', points: [point] }]);
+  await openWithStored(page, [{ date: '2024-03-08', points: [point] }]);
   await showDate(page, '2024-03-08');
   await expect(page.locator('#count')).toHaveText('2024-03-08 · 1개 지점');
   expect(await tableText(page)).toEqual([['08:00:00', point.region, point.road, point.lot]]);
@@ -116,14 +111,14 @@ test('markup in a point is shown as text in the table and the detail', async ({ 
 
 test('the count uses the browser\'s digit grouping', async ({ page }) => {
   const points = Array.from({ length: 1234 }, (_, i) => ({ ...MARCH_8.points[0], ms: MARCH_8.points[0].ms + i * 1000 }));
-  await browserWith(page, [{ date: '2024-03-08', points }]);
+  await openWithStored(page, [{ date: '2024-03-08', points }]);
   await showDate(page, '2024-03-08');
   await expect(page.locator('#count')).toHaveText('2024-03-08 · 1,234개 지점');
   await expect(page.locator('#rows tr')).toHaveCount(1234);
 });
 
 test('the day\'s workbook downloads under its date', async ({ page }) => {
-  await browserWith(page, [MARCH_8, MARCH_7]);
+  await openWithStored(page, [MARCH_8, MARCH_7]);
   await showDate(page, '2024-03-08');
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download').click()]);
   expect(download.suggestedFilename()).toBe('Wayloom_2024-03-08.xlsx');
@@ -136,47 +131,35 @@ test.describe('phone mode', () => {
   const day = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.01], ['09:02:00', 37.5, 127.02]]);
   const more = [...day, ...pointsOn(TODAY, [['09:03:00', 37.5, 127.03]]).map((p) => ({ ...p, region: '지역 4', road: '도로 4', lot: '지번 4' }))];
 
-  test.beforeEach(async ({ page, phone }) => {
-    await pauseClock(page);
-    await phone.open({ days: { [TODAY]: day } });
-    await expect(page.locator('#count')).toHaveText(`${TODAY} · 3개 지점`);
+  test.beforeEach(async ({ phone }) => {
+    await phone.openDay(day);
   });
 
   test('a poll with the same points leaves the table, selection, detail and drawing untouched', async ({ page, phone }) => {
     await timeButton(page, 2).click();
     await expectSelected(page, 2);
-    await page.evaluate(() => {
-      window.__changes = [];
-      const seen = new MutationObserver((list) => window.__changes.push(...list.map((m) => m.target.id || m.type)));
-      for (const id of ['count', 'rows', 'detail', 'map']) {
-        seen.observe(document.getElementById(id), { subtree: true, childList: true, attributes: true, characterData: true });
-      }
-    });
+    const changes = await recordChanges(page, ['count', 'rows', 'detail', 'map']);
     const asked = (await phone.calls('records')).length;
     await poll(page);
     expect((await phone.calls('records')).length).toBe(asked + 1);
     await page.evaluate(() => new Promise((done) => queueMicrotask(done)));
-    expect(await page.evaluate(() => window.__changes)).toEqual([]);
+    expect(await changes.seen()).toEqual([]);
     await expectSelected(page, 2);
   });
 
   test('a poll bringing one more point grows the table and keeps the selection without announcing it again', async ({ page, phone }) => {
     await timeButton(page, 1).click();
     await expectSelected(page, 1);
-    await page.evaluate(() => {
-      window.__announced = 0;
-      new MutationObserver(() => { window.__announced += 1; })
-        .observe(document.getElementById('detail'), { subtree: true, childList: true, characterData: true });
-    });
+    const announced = await recordChanges(page, ['detail']);
     await phone.set({ days: { [TODAY]: more } });
     await poll(page);
     await expect(page.locator('#count')).toHaveText(`${TODAY} · 4개 지점`);
     expect((await tableText(page))[3]).toEqual(['09:03:00', '지역 4', '도로 4', '지번 4']);
     await expectSelected(page, 1);
-    expect(await page.evaluate(() => window.__announced)).toBe(0);
+    expect(await announced.seen()).toEqual([]);
     await timeButton(page, 3).click();
     await expectSelected(page, 3);
-    expect(await page.evaluate(() => window.__announced)).toBeGreaterThan(0);
+    expect((await announced.seen()).length).toBeGreaterThan(0);
   });
 
   const failures = [
@@ -206,9 +189,7 @@ test('every time cell shows the Seoul clock, also where the zone changed its off
   instants.push(Date.UTC(1969, 11, 30, 15) - 0.5, Date.UTC(1969, 11, 31, 14, 59, 59, 999), 0, -1, 8.64e15 - 1,
     Date.parse('2024-03-09T23:59:59.999+09:00'), Date.parse('2024-03-09T00:00:00+09:00'));
   const day = instants.map((ms) => ({ ms, lat: 37.5, lon: 127, region: '', road: '', lot: '' }));
-  await pauseClock(page);
-  await phone.open({ days: { [TODAY]: day } });
-  await expect(page.locator('#rows tr')).toHaveCount(day.length);
+  await phone.openDay(day);
   const shown = await page.locator('#rows tr td:first-child').allTextContents();
   const expected = await page.evaluate((list) => {
     const clock = new Intl.DateTimeFormat('ko-KR', {

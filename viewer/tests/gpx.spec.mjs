@@ -1,8 +1,8 @@
 // "GPX 받기": the shown day as a GPX 1.1 track, one segment per run of the
 // drawn route, checked with xmllint and read back by gpsbabel; in both modes.
 import { readFileSync } from 'node:fs';
-import { test, expect, seoul } from './support/fixtures.mjs';
-import { TODAY, pauseClock, storeDays, showDate } from './support/view.mjs';
+import { test, expect, seoul, TODAY, pauseClock } from './support/fixtures.mjs';
+import { openWithStored, showDate } from './support/view.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 
 // Gaps of 1 minute, exactly 6 minutes (no split) and 6 minutes 0.001 s (a split);
@@ -20,16 +20,7 @@ const desc = (p) => [p.region, p.road, p.lot].filter(Boolean).join(' · ').repla
 
 async function openBrowser(page) {
   await pauseClock(page);
-  await page.goto('/');
-  await expect(page.locator('#gpx')).toBeHidden();
-  await storeDays(page, [{ date: TODAY, points: POINTS }]);
-  await showDate(page, '2024-03-08');
-  await showDate(page, TODAY);
-}
-
-async function openPhone(page, phone) {
-  await pauseClock(page);
-  await phone.open({ days: { [TODAY]: POINTS } });
+  await openWithStored(page, [{ date: TODAY, points: POINTS }]);
 }
 
 // The file as the page's own XML parser sees it: root, track name, and per segment its points.
@@ -64,7 +55,7 @@ function babelPoints(path) {
 
 for (const mode of ['browser', 'phone']) {
   test(`${mode} mode: the day's GPX is valid XML, split at pauses, escaped, and read back by gpsbabel`, async ({ page, phone }) => {
-    await (mode === 'browser' ? openBrowser(page) : openPhone(page, phone));
+    await (mode === 'browser' ? openBrowser(page) : phone.openDay(POINTS));
     await expect(page.locator('#count')).toHaveText(`${TODAY} · 5개 지점`);
     const downloads = collectDownloads(page);
     await page.getByRole('button', { name: 'GPX 받기' }).click();
@@ -97,9 +88,7 @@ test('the button shows only while the shown day has points', async ({ page }) =>
 });
 
 test('a phone day with a point GPX cannot hold reports it behind its own prefix and downloads nothing', async ({ page, phone }) => {
-  await pauseClock(page);
-  await phone.open({ days: { [TODAY]: [POINTS[0], { ...POINTS[1], lat: '37.5636' }] } });
-  await expect(page.locator('#count')).toHaveText(`${TODAY} · 2개 지점`);
+  await phone.openDay([POINTS[0], { ...POINTS[1], lat: '37.5636' }]);
   const downloads = collectDownloads(page);
   await page.getByRole('button', { name: 'GPX 받기' }).click();
   await expect(page.locator('#status')).toHaveText(/^GPX 저장 실패 · ./);

@@ -1,43 +1,16 @@
 // The import as a user does it: a file chosen through #zip, the status line,
-// the date field and tab afterwards, and what IndexedDB "wayloom"/"days" holds.
+// the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed } from './support/texts.mjs';
+import { IMPORTING, imported, importFailed, lookupFailed } from './support/texts.mjs';
+import { storedDays, beforePage, recordChanges, showDate } from './support/view.mjs';
+import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
-
-// Every record in the store, with its workbook reduced to type, size and text.
-async function stored(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('wayloom');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains('days')) { db.close(); resolve([]); return; }
-      const all = db.transaction('days').objectStore('days').getAll();
-      all.onerror = () => reject(all.error);
-      all.onsuccess = async () => {
-        db.close();
-        resolve(await Promise.all(all.result.map(async (d) => ({
-          date: d.date, points: d.points,
-          workbook: { type: d.workbook.type, size: d.workbook.size, text: d.workbook.size < 4096 ? await d.workbook.text() : null },
-        }))));
-      };
-    };
-  }));
-}
-
-// Records every text the status line shows, in order, from now on.
-async function watchStatus(page) {
-  await page.evaluate(() => {
-    window.__status = [];
-    const status = document.getElementById('status');
-    new MutationObserver(() => window.__status.push(status.textContent))
-      .observe(status, { childList: true, characterData: true, subtree: true });
-  });
-}
-const statusLog = (page) => page.evaluate(() => window.__status.filter((t, i, all) => t !== all[i - 1]));
+// What the status line has shown since the page started, each text once in a row.
+let status;
+const statusLog = async () => (await status.seen()).map((c) => c.text).filter((t, i, all) => t !== all[i - 1]);
 
 function write(name, bytes) {
   const path = test.info().outputPath(name);
@@ -61,7 +34,7 @@ async function choose(page, path) {
 test.beforeEach(async ({ page }) => {
   await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
   await page.goto('/');
-  await watchStatus(page);
+  status = await recordChanges(page, ['status']);
 });
 
 test('imports a generated archive: status, newest date, route tab, table and store', async ({ page }) => {
@@ -72,7 +45,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await choose(page, path);
 
   await expect(page.locator('#status')).toHaveText(imported(3));
-  expect(await statusLog(page)).toEqual([IMPORTING, imported(3)]);
+  expect(await statusLog()).toEqual([IMPORTING, imported(3)]);
   await expect(page.locator('#date')).toHaveValue('2024-03-10');
   await expect(page.locator('#map-pane')).toBeVisible();
   await expect(page.locator('#settings-pane')).toBeHidden();
@@ -81,10 +54,10 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await expect(page.locator('#rows tr')).toHaveCount(25);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 
-  const records = await stored(page);
+  const records = await storedDays(page);
   expect(records.map((r) => r.date)).toEqual(['2024-03-08', '2024-03-09', '2024-03-10']);
   for (const r of records) {
-    expect(r.points).toEqual(dayPoints(r.date, { count: 25, seed: 3 }));
+    expect(r.points).toBe(JSON.stringify(dayPoints(r.date, { count: 25, seed: 3 })));
     expect(r.workbook.type).toBe(XLSX);
     expect(r.workbook.size).toBe(entries.find((e) => e.name === bookName(r.date)).data.length);
   }
@@ -92,33 +65,31 @@ test('imports a generated archive: status, newest date, route tab, table and sto
 
 test('a progress bar beside the status line advances while an import runs and goes when it ends', async ({ page }) => {
   // What the bar showed, each time it changed: its value, or 'hidden'.
-  await page.evaluate(() => {
-    const bar = document.getElementById('import-progress');
-    window.__bar = [];
-    new MutationObserver(() => window.__bar.push(bar.hidden ? 'hidden' : bar.value))
-      .observe(bar, { attributes: true, attributeFilter: ['hidden', 'value'] });
-  });
+  const changes = await recordChanges(page, ['import-progress']);
+  const shown = async () => (await changes.seen()).map((c) => (c.hidden ? 'hidden' : c.value));
   const bar = page.getByRole('progressbar', { name: '가져오기 진행' });
   await expect(bar).toBeHidden();
   const good = zip(await archiveEntries(dates('2024-03-01', 12), { count: 300, seed: 5 }));
   await choose(page, write('twelve.zip', good));
   await expect(page.locator('#status')).toHaveText(imported(12));
   await expect(bar).toBeHidden();
-  const seen = await page.evaluate(() => window.__bar);
+  const seen = await shown();
   const values = seen.filter((v) => v !== 'hidden');
   expect(seen.at(-1)).toBe('hidden');
   expect(values.length).toBeGreaterThan(12);
   expect(values).toEqual([...values].sort((a, b) => a - b));
   expect(values.at(-1)).toBeGreaterThanOrEqual(0.9);
 
-  await page.evaluate(() => { window.__bar = []; });
+  await changes.clear();
   await choose(page, write('broken.zip', good.subarray(0, good.length - 1)));
   await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
   await expect(bar).toBeHidden();
-  expect((await page.evaluate(() => window.__bar))[0]).toBe(0);
+  expect((await shown())[0]).toBe(0);
 });
 
-test('the day count has no digit grouping', async ({ page }) => {
+// The count line groups digits (day-view.spec.mjs); the import's message does not, which
+// only an archive of 1,000 days or more can show.
+test('an archive of 1,000 days is reported as "1000일", without digit grouping', async ({ page }) => {
   test.setTimeout(60_000);
   const list = dates('2021-01-01', 1000);
   const entries = list.flatMap((date) => [
@@ -128,7 +99,7 @@ test('the day count has no digit grouping', async ({ page }) => {
   await choose(page, write('thousand.zip', zip(entries)));
   await expect(page.locator('#status')).toHaveText(imported(1000), { timeout: 30_000 });
   await expect(page.locator('#date')).toHaveValue(list.at(-1));
-  expect((await stored(page)).length).toBe(1000);
+  expect((await storedDays(page)).length).toBe(1000);
 });
 
 test('a failed import changes nothing but the status line', async ({ page }) => {
@@ -137,7 +108,7 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
   await expect(page.locator('#status')).toHaveText(imported(2));
   await page.locator('#date').fill('2024-03-09');
   await expect(page.locator('#count')).toHaveText('2024-03-09 · 2개 지점');
-  const before = await stored(page);
+  const before = await storedDays(page);
 
   const newer = entriesOf({ '2024-03-11': ['20:00:00', 'B11'], '2024-03-09': ['23:00:00', 'B9'] });
   const broken = [
@@ -151,7 +122,7 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
   for (const [title, bytes, message] of broken) {
     await choose(page, write(`${title}.zip`, bytes));
     await expect(page.locator('#status'), title).toHaveText(message ? importFailed(message) : /^가져오기 실패 · /);
-    expect(await stored(page), title).toEqual(before);
+    expect(await storedDays(page), title).toEqual(before);
     await expect(page.locator('#date'), title).toHaveValue('2024-03-09');
     await expect(page.locator('#count'), title).toHaveText('2024-03-09 · 2개 지점');
     expect(await page.evaluate(() => document.getElementById('zip').files.length), title).toBe(0);
@@ -167,10 +138,10 @@ test('an older archive after a newer one: the later-ending record wins, each wit
   await expect(page.locator('#status')).toHaveText(imported(2));
   await choose(page, older);
   await expect(page.locator('#status')).toHaveText(imported(3));
-  expect(await statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(3)]);
+  expect(await statusLog()).toEqual([IMPORTING, imported(2), IMPORTING, imported(3)]);
 
-  const records = await stored(page);
-  expect(records.map((r) => [r.date, r.workbook.text, r.points.at(-1).ms])).toEqual([
+  const records = await storedDays(page);
+  expect(records.map((r) => [r.date, r.workbook.text, JSON.parse(r.points).at(-1).ms])).toEqual([
     ['2024-03-08', 'old 8', seoul('2024-03-08', '10:00:00')],
     ['2024-03-09', 'old 9', seoul('2024-03-09', '18:00:00')], // equal ends: the import replaces
     ['2024-03-10', 'new 10', seoul('2024-03-10', '12:00:00')], // kept from before
@@ -184,33 +155,36 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   const path = write('same.zip', zip(await archiveEntries(['2024-03-09', '2024-03-10'], { count: 12, seed: 9 })));
   await choose(page, path);
   await expect(page.locator('#status')).toHaveText(imported(2));
-  const first = await stored(page);
+  const first = await storedDays(page);
   await choose(page, path);
-  await expect.poll(() => statusLog(page)).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
-  expect(await stored(page)).toEqual(first);
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
+  expect(await storedDays(page)).toEqual(first);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
 
-test('an unopenable store fails every import at its save, after the archive\'s own verdict', async ({ page }) => {
-  // A database of a later version makes opening version 1 fail for good.
-  const openError = await page.evaluate(() => new Promise((resolve) => {
-    const up = indexedDB.open('wayloom-probe', 2);
+test('a database the page cannot open fails every import at its save, after the archive\'s own verdict, and every refresh', async ({ page }) => {
+  // A database at a version no page reaches refuses the page's own version for good.
+  // The page has opened its database by now: the browser knows at which version.
+  const version = () => page.evaluate(async (name) => (await indexedDB.databases()).find((d) => d.name === name)?.version, V1.name);
+  await expect.poll(version).toBeGreaterThan(0);
+  const openError = await page.evaluate(([name, asked]) => new Promise((resolve, reject) => {
+    const up = indexedDB.open(`${name}-probe`, Number.MAX_SAFE_INTEGER);
+    up.onerror = () => reject(up.error);
     up.onsuccess = () => {
       up.result.close();
-      const down = indexedDB.open('wayloom-probe', 1);
+      const down = indexedDB.open(`${name}-probe`, asked);
+      down.onsuccess = () => reject(new Error(`version ${asked} opened`));
       down.onerror = () => resolve(down.error.message);
     };
-  }));
-  await page.route('/', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>blank</title>' }));
-  await page.goto('/');
-  await page.evaluate(() => new Promise((resolve, reject) => {
-    const up = indexedDB.open('wayloom', 2);
+  }), [V1.name, await version()]);
+  await beforePage(page, () => page.evaluate((name) => new Promise((resolve, reject) => {
+    const up = indexedDB.open(name, Number.MAX_SAFE_INTEGER);
     up.onsuccess = () => { up.result.close(); resolve(); };
     up.onerror = () => reject(up.error);
-  }));
-  await page.unroute('/');
-  await page.goto('/');
-  await watchStatus(page);
+  }), V1.name));
+  // The start-up refresh of today's date is the first to fail.
+  await expect(page.locator('#status')).toHaveText(lookupFailed(openError));
+  status = await recordChanges(page, ['status']);
 
   const good = write('good.zip', archiveOf({ '2024-03-09': ['18:00:00', 'A9'] }));
   await choose(page, good);
@@ -218,6 +192,8 @@ test('an unopenable store fails every import at its save, after the archive\'s o
   await choose(page, write('bad.zip', Buffer.from('nope')));
   await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
   await choose(page, good);
-  await expect.poll(() => statusLog(page)).toEqual([
-    IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'), IMPORTING, importFailed(openError)]);
+  await expect(page.locator('#status')).toHaveText(importFailed(openError));
+  await showDate(page, '2024-03-09');
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'),
+    IMPORTING, importFailed(openError), lookupFailed(openError)]);
 });

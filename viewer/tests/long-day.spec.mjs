@@ -1,7 +1,7 @@
 // A long day in a table whose far rows the browser skips while they are off
 // screen: they are still found, reached and read, and the header stays put.
-import { test, expect } from './support/fixtures.mjs';
-import { TODAY, pauseClock, storeDays, showDate, expectSelected, timeButton } from './support/view.mjs';
+import { test, expect, TODAY, pauseClock } from './support/fixtures.mjs';
+import { openWithStored, expectSelected, timeButton } from './support/view.mjs';
 import { dayPoints } from '../../toolkit/days.mjs';
 
 const COUNT = 3000;
@@ -11,9 +11,7 @@ points[FAR] = { ...points[FAR], road: '서울특별시 종로구 먼길로 2600'
 
 test.beforeEach(async ({ page }) => {
   await pauseClock(page);
-  await page.goto('/');
-  await storeDays(page, [{ date: TODAY, points }]);
-  await showDate(page, TODAY);
+  await openWithStored(page, [{ date: TODAY, points }]);
   await expect(page.locator('#rows tr')).toHaveCount(COUNT);
 });
 

@@ -1,10 +1,12 @@
 // The map service view against a fake of the provider's script: the script
 // address, polylines, the marker, fitting, picking, map types, and the fallback
 // to the schematic when the key is refused or the script cannot be reached.
-import { test, expect, pointsOn } from './support/fixtures.mjs';
+import { test, expect, pointsOn, TODAY, pauseClock, poll } from './support/fixtures.mjs';
 import { naverFake, pixel } from './support/naver-fake.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED } from './support/texts.mjs';
-import { TODAY, pauseClock, poll, showDate, selectedRows, expectSelected, timeButton, pressed } from './support/view.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED, countLine } from './support/texts.mjs';
+import {
+  openWithStored, showDate, selectedRows, expectSelected, timeButton, pressed, expectSchematic,
+} from './support/view.mjs';
 
 
 // Three segments: three points, a lone point after a 18-minute pause, then two points.
@@ -14,8 +16,7 @@ const at = (p) => [p.lat, p.lon];
 
 async function openMap(page, phone, { points = DAY, key = 'test-key', days = {}, ...serve } = {}) {
   const naver = await naverFake(page, serve);
-  await pauseClock(page);
-  await phone.open({ options: { key, enabled: true }, days: { [TODAY]: points, ...days } });
+  await phone.openDay(points, { options: { key, enabled: true }, days });
   return naver;
 }
 
@@ -37,17 +38,20 @@ test('the script address carries the key as an encoded query component', async (
 });
 
 const withoutKey = [
-  { name: 'browser mode without a stored key', open: (page) => page.goto('/') },
-  { name: 'phone mode without a key', open: (page, phone) => phone.open({ options: {}, days: { [TODAY]: DAY } }) },
-  { name: 'phone mode with an empty key', open: (page, phone) => phone.open({ options: { key: '' }, days: { [TODAY]: DAY } }) },
+  { name: 'browser mode without a stored key', open: async (page) => {
+    await pauseClock(page);
+    await openWithStored(page, [{ date: TODAY, points: DAY }]);
+  } },
+  { name: 'phone mode without a key', open: (page, phone) => phone.openDay(DAY, { options: {} }) },
+  { name: 'phone mode with an empty key', open: (page, phone) => phone.openDay(DAY, { options: { key: '' } }) },
 ];
 for (const { name, open } of withoutKey) {
-  test(`${name} requests nothing from the provider and draws the schematic`, async ({ page, phone }) => {
+  test(`${name} requests nothing from any other host and draws the day's schematic`, async ({ page, phone }) => {
     const naver = await naverFake(page);
-    await pauseClock(page);
     await open(page, phone);
-    await expect(page.locator('#count')).not.toBeEmpty();
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, DAY.length));
     await expect(page.locator('#map-note')).toHaveText(NOTE_OFFLINE);
+    await expectSchematic(page);
     expect(naver.requests).toEqual([]);
   });
 }
@@ -196,7 +200,7 @@ test('a refused key clears the map at once and leaves the schematic for good', a
   await naver.refuse();
   await expect(page.locator('#map')).toBeEmpty();
   await page.locator('#route').click();
-  await expect(page.locator('#map canvas')).toHaveCount(1);
+  await expectSchematic(page);
   await expect(page.locator('#map-note')).toHaveText(NOTE_FAILED);
 
   const drawn = (await naver.calls()).length;
@@ -211,7 +215,7 @@ test('a refused key clears the map at once and leaves the schematic for good', a
 test('an unreachable script falls back to the schematic with the failure note', async ({ page, phone }) => {
   const naver = await openMap(page, phone, { answer: 'unreachable' });
   await expect(page.locator('#map-note')).toHaveText(NOTE_FAILED);
-  await expect(page.locator('#map canvas')).toHaveCount(1);
+  await expectSchematic(page);
   expect(naver.requests).toHaveLength(1);
 });
 

@@ -1,8 +1,8 @@
 // One phone-mode session end to end: a host that records a point every poll,
 // while the user keeps a point selected, switches recording off and on, sets
 // the hours and exports a range.
-import { test, expect, pointsOn } from './support/fixtures.mjs';
-import { TODAY, pauseClock, poll, tableText, expectSelected, timeButton } from './support/view.mjs';
+import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
+import { tableText, expectSelected, timeButton } from './support/view.mjs';
 
 // The host keeps recording: each look-up of today adds one point a minute after
 // the last, and a switch of recording is reported by its next options().
@@ -26,10 +26,8 @@ function liveHost(today) {
 }
 
 test('a recording day grows under a kept selection while the user drives every control', async ({ page, phone }) => {
-  await pauseClock(page);
-  await phone.open({ options: { enabled: true, start: '07:00', end: '22:00' },
-    days: { [TODAY]: pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:02:00', 37.52, 127.0]]) } });
-  await expect(page.locator('#count')).toHaveText(`${TODAY} · 3개 지점`);
+  await phone.openDay(pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:02:00', 37.52, 127.0]]),
+    { options: { enabled: true, start: '07:00', end: '22:00' } });
   await page.evaluate(liveHost, TODAY);
   await timeButton(page, 1).click();
 

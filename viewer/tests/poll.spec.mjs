@@ -1,9 +1,10 @@
 // Phone-mode polls that bring the shown day again with points added at the end:
 // only the new rows are made, and the page ends exactly as a full showing of
 // the same day would leave it; any other change to the day is shown in full.
-import { test, expect, seoul } from './support/fixtures.mjs';
+import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from './support/naver-fake.mjs';
-import { TODAY, pauseClock, poll, showDate, tableText, selectedRows, timeButton } from './support/view.mjs';
+import { tableRows } from './support/texts.mjs';
+import { showDate, tableText, selectedRows, timeButton, recordChanges } from './support/view.mjs';
 
 // n points a minute apart from 09:00, each with its own addresses.
 const day = (n, from = 0) => Array.from({ length: n }, (_, k) => {
@@ -23,22 +24,12 @@ async function shown(page) {
 const markRows = (page) => page.locator('#rows tr').evaluateAll((rows) => rows.forEach((r) => { r.kept = true; }));
 const keptRows = (page) => page.locator('#rows tr').evaluateAll((rows) => rows.filter((r) => r.kept).length);
 
-async function openDay(page, phone, points, options = {}) {
-  await pauseClock(page);
-  await phone.open({ options, days: { [TODAY]: points } });
-  await expect(page.locator('#rows tr')).toHaveCount(points.length);
-}
-
 test('polls adding one point, then several, add only their rows and keep selection, detail and scroll', async ({ page, phone }) => {
-  await openDay(page, phone, day(60));
+  await phone.openDay(day(60));
   await timeButton(page, 30).click();
   await page.locator('.scroll').evaluate((box) => { box.scrollTop = 700; });
   await markRows(page);
-  await page.evaluate(() => {
-    window.__announced = 0;
-    new MutationObserver(() => { window.__announced += 1; })
-      .observe(document.getElementById('detail'), { subtree: true, childList: true, characterData: true });
-  });
+  const announced = await recordChanges(page, ['detail']);
   for (const total of [61, 66]) {
     await phone.set({ days: { [TODAY]: day(total) } });
     await poll(page);
@@ -46,7 +37,7 @@ test('polls adding one point, then several, add only their rows and keep selecti
     expect(await keptRows(page)).toBe(60);
   }
   expect(await selectedRows(page)).toEqual([30]);
-  expect(await page.evaluate(() => window.__announced)).toBe(0);
+  expect(await announced.seen()).toEqual([]);
   expect(await page.locator('.scroll').evaluate((box) => box.scrollTop)).toBe(700);
   const grown = await shown(page);
   expect(grown.table.at(-1)).toEqual(['10:05:00', '지역 65', '도로 65', '지번 65']);
@@ -60,13 +51,14 @@ test('polls adding one point, then several, add only their rows and keep selecti
 });
 
 const changes = [
-  ['an earlier point\'s address', (points) => { points[3].road = '새 도로'; }, (table) => table[3][2] === '새 도로'],
-  ['an earlier point\'s time', (points) => { points[3].ms += 1000; }, (table) => table[3][0] === '09:03:01'],
-  ['the way the host writes an earlier point', (points) => { points[3] = { road: points[3].road, ...points[3] }; }, () => true],
+  ['an earlier point\'s address', (points) => { points[3].road = '새 도로'; }],
+  ['an earlier point\'s time', (points) => { points[3].ms += 1000; }],
+  // Nothing a user sees: the same point with its keys in another order.
+  ['the way the host writes an earlier point', (points) => { points[3] = { road: points[3].road, ...points[3] }; }],
 ];
-for (const [name, change, visible] of changes) {
+for (const [name, change] of changes) {
   test(`a poll that changes ${name}, and adds a point, shows the day in full`, async ({ page, phone }) => {
-    await openDay(page, phone, day(10));
+    await phone.openDay(day(10));
     await timeButton(page, 5).click();
     await markRows(page);
     const next = day(11);
@@ -75,15 +67,13 @@ for (const [name, change, visible] of changes) {
     await poll(page);
     await expect(page.locator('#rows tr')).toHaveCount(11);
     expect(await keptRows(page)).toBe(0);
-    expect(visible(await tableText(page))).toBe(true);
+    expect(await tableText(page)).toEqual(tableRows(next));
     expect(await selectedRows(page)).toEqual([5]);
   });
 }
 
 test('another date whose points begin with the shown day\'s is shown in full, from its first point', async ({ page, phone }) => {
-  await pauseClock(page);
-  await phone.open({ days: { [TODAY]: day(5), '2024-03-10': day(8) } });
-  await expect(page.locator('#rows tr')).toHaveCount(5);
+  await phone.openDay(day(5), { days: { '2024-03-10': day(8) } });
   await timeButton(page, 3).click();
   await markRows(page);
   await showDate(page, '2024-03-10');
@@ -94,7 +84,7 @@ test('another date whose points begin with the shown day\'s is shown in full, fr
 
 test('on the map, added points extend the route and the fit follows the new count', async ({ page, phone }) => {
   const naver = await naverFake(page);
-  await openDay(page, phone, day(4), { key: 'test-key' });
+  await phone.openDay(day(4), { options: { key: 'test-key' } });
   await expect.poll(() => naver.loaded()).toBe(true);
   const at = (points) => points.map((p) => [p.lat, p.lon]);
   // One more point on the last run, then one after a pause of 10 minutes, then one more after it.

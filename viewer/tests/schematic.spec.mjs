@@ -1,44 +1,30 @@
 // The route schematic, read back from the real canvas: the route's bounding box
 // is centred on (300, 195) of a 600 x 390 canvas, one scale for both axes.
-import { test, expect, pointsOn, seoul } from './support/fixtures.mjs';
-import { TODAY, pauseClock, poll, canvasPixel, timeButton, storeDays, showDate, expectSelected } from './support/view.mjs';
+import { test, expect, pointsOn, seoul, TODAY, pauseClock, poll } from './support/fixtures.mjs';
+import {
+  SCHEMATIC, canvasPixel, pixelsOf, timeButton, openWithStored, expectSelected,
+} from './support/view.mjs';
 import { NOTE_OFFLINE } from './support/texts.mjs';
 
-const BACKGROUND = '#e6eee5';
-const LINE = '#247752';
-const DOT = '#679b80';
-const SELECTED = '#164232';
+const { background: BACKGROUND, line: LINE, dot: DOT, selected: SELECTED } = SCHEMATIC;
 
 async function showDay(page, phone, points) {
-  await pauseClock(page);
-  await phone.open({ days: { [TODAY]: points } });
-  await expect(page.locator('#count')).toContainText(`${TODAY} · `);
+  await phone.openDay(points);
   await expect(page.locator('#map canvas')).toHaveCount(1);
 }
 
 // Bounding box of every pixel that is not the background.
-function drawnBox(page) {
-  return page.evaluate((bg) => {
-    const canvas = document.querySelector('#map canvas');
-    const { data, width } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const want = [1, 3, 5].map((i) => parseInt(bg.slice(i, i + 2), 16));
-    const box = { left: Infinity, right: -Infinity, top: Infinity, bottom: -Infinity };
-    for (let i = 0; i < data.length; i += 4) {
-      if (data[i] === want[0] && data[i + 1] === want[1] && data[i + 2] === want[2]) continue;
-      const x = (i / 4) % width;
-      const y = Math.floor(i / 4 / width);
-      Object.assign(box, { left: Math.min(box.left, x), right: Math.max(box.right, x),
-        top: Math.min(box.top, y), bottom: Math.max(box.bottom, y) });
-    }
-    return box;
-  }, BACKGROUND);
+async function drawnBox(page) {
+  const drawn = await pixelsOf(page, BACKGROUND, { other: true });
+  const [xs, ys] = [drawn.map(([x]) => x), drawn.map(([, y]) => y)];
+  return { left: Math.min(...xs), right: Math.max(...xs), top: Math.min(...ys), bottom: Math.max(...ys) };
 }
 
 test('one point is a single selected dot at the centre and no line', async ({ page, phone }) => {
   await showDay(page, phone, pointsOn(TODAY, [['09:00:00', 37.5, 127.0]]));
   const canvas = page.locator('#map canvas');
   expect(await canvas.evaluate((c) => [c.width, c.height])).toEqual([600, 390]);
-  await expect(canvas).toHaveAttribute('aria-label', 'GPS 기록을 연결한 경로 모식도');
+  await expect(canvas).toHaveAttribute('aria-label', SCHEMATIC.name);
   for (const [x, y, colour] of [[300, 195, SELECTED], [306, 195, SELECTED], [293, 195, SELECTED],
     [300, 201, SELECTED], [310, 195, BACKGROUND], [0, 0, BACKGROUND], [599, 389, BACKGROUND]]) {
     expect(await canvasPixel(page, x, y), `pixel ${x},${y}`).toBe(colour);
@@ -125,9 +111,8 @@ test('a new selection repaints only around the two dots, and there as a whole pa
     ms: first + i * 1000 + (i >= 20 ? 420_000 : 0), lat: 37.5 + (i % 2) * 0.0001404, lon: 127 + i * 0.00002,
     region: '', road: '', lot: '',
   }));
-  await page.goto('/');
-  await storeDays(page, [{ date: TODAY, points: zigzag }]);
-  await showDate(page, TODAY);
+  await pauseClock(page);
+  await openWithStored(page, [{ date: TODAY, points: zigzag }]);
   await expect(page.locator('#rows tr')).toHaveCount(40);
   let before = await image(page);
   let centre = [50, 240];  // the first point, selected when the day is shown

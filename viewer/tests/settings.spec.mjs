@@ -1,7 +1,7 @@
 // Phone-mode controls: recording hours, the recording switch and the export
 // dialog, each checked against the calls the fake bridge records.
-import { test, expect, pointsOn } from './support/fixtures.mjs';
-import { TODAY, pauseClock, poll, showDate } from './support/view.mjs';
+import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
+import { showDate } from './support/view.mjs';
 import { SAME_DAY, LAST_BEFORE_FIRST } from './support/texts.mjs';
 
 
@@ -11,9 +11,7 @@ async function openPhone(page, phone, state = {}) {
     window.__invalid = [];
     document.addEventListener('invalid', (e) => window.__invalid.push([e.target.id, e.target.validationMessage]), true);
   });
-  await pauseClock(page);
-  await phone.open({ days: { [TODAY]: pointsOn(TODAY, [['09:00:00', 37.5, 127.0]]) }, ...state });
-  await expect(page.locator('#count')).toHaveText(`${TODAY} · 1개 지점`);
+  await phone.openDay(pointsOn(TODAY, [['09:00:00', 37.5, 127.0]]), state);
 }
 
 test('the hours start from the host\'s options and keep what the user typed across polls', async ({ page, phone }) => {

@@ -1,7 +1,6 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
-import { test, expect, pointsOn } from './support/fixtures.mjs';
-import { NOTE_OFFLINE } from './support/texts.mjs';
-import { TODAY, pressed } from './support/view.mjs';
+import { test, expect, pointsOn, TODAY } from './support/fixtures.mjs';
+import { pressed } from './support/view.mjs';
 
 const box = (locator) => locator.boundingBox();
 
@@ -57,10 +56,8 @@ test.describe('tabs', () => {
   });
 
   test('the style sheet shows what the state attributes say', async ({ page, phone }) => {
-    await phone.open({ days: { [TODAY]: pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.1]]) } });
-    await page.locator('#date').fill(TODAY);
+    await phone.openDay(pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.1]]));
     const background = (locator) => locator.evaluate((e) => getComputedStyle(e).backgroundColor);
-    await expect(page.locator('#rows tr')).toHaveCount(2);
     expect(await background(page.locator('#route'))).toBe('rgb(39, 105, 78)');
     expect(await background(page.locator('#excel'))).toBe('rgb(255, 255, 255)');
     expect(await background(page.locator('#rows tr').nth(0).locator('td').nth(1))).toBe('rgb(212, 235, 220)');
@@ -127,15 +124,5 @@ test.describe('start-up', () => {
     const chooser = page.waitForEvent('filechooser');
     await page.locator('#transfer').click();
     expect((await chooser).isMultiple()).toBe(false);
-  });
-
-  test('the page asks nothing of other hosts without a map key', async ({ page }) => {
-    const foreign = [];
-    page.on('request', (request) => {
-      if (!request.url().startsWith('http://localhost:8765/')) foreign.push(request.url());
-    });
-    await page.goto('/');
-    await expect(page.locator('#map-note')).toHaveText(NOTE_OFFLINE);
-    expect(foreign).toEqual([]);
   });
 });

@@ -1,9 +1,9 @@
 // The day's story: the summary line beside the count and the stays under the
 // route, on days of known geometry (0.001 degree of latitude along a meridian
 // is 111.195 m).
-import { test, expect, seoul } from './support/fixtures.mjs';
+import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from './support/naver-fake.mjs';
-import { TODAY, pauseClock, poll, expectSelected } from './support/view.mjs';
+import { expectSelected, recordChanges } from './support/view.mjs';
 
 const NO_STAYS = '머문 곳이 없습니다.';
 const minute = 60_000;
@@ -39,17 +39,11 @@ const days = [
     summary: '00:00–00:00 · 0.0 km · 기록 중단 0회', stays: [NO_STAYS] },
 ];
 
-async function showDay(page, phone, points, options = {}) {
-  await pauseClock(page);
-  await phone.open({ options, days: { [TODAY]: points } });
-  await expect(page.locator('#count')).toContainText(`${TODAY} · `);
-}
-
 const stayTexts = (page) => page.locator('#stays li').allTextContents();
 
 for (const { name, points, summary, stays } of days) {
   test(`${name}: ${summary}`, async ({ page, phone }) => {
-    await showDay(page, phone, points);
+    await phone.openDay(points);
     await expect(page.locator('#summary')).toHaveText(summary);
     expect(await stayTexts(page)).toEqual(stays);
     await expect(page.locator('#stays b')).toHaveCount(0);
@@ -59,7 +53,7 @@ for (const { name, points, summary, stays } of days) {
 }
 
 test('a day without points hides the summary and has no stays', async ({ page, phone }) => {
-  await showDay(page, phone, walk(at('09:00:00'), 3));
+  await phone.openDay(walk(at('09:00:00'), 3));
   await page.locator('#date').fill('2024-03-01');
   await expect(page.locator('#summary')).toBeHidden();
   expect(await stayTexts(page)).toEqual([NO_STAYS]);
@@ -68,7 +62,7 @@ test('a day without points hides the summary and has no stays', async ({ page, p
 test('choosing a stay selects its first point and pans the map to it', async ({ page, phone }) => {
   const naver = await naverFake(page);
   const day = days.find((d) => d.name.startsWith('a stay cut in two')).points;
-  await showDay(page, phone, day, { key: 'test-key' });
+  await phone.openDay(day, { options: { key: 'test-key' } });
   await expect.poll(() => naver.loaded()).toBe(true);
   await page.locator('#excel').click();
   await page.locator('#route').click();
@@ -79,18 +73,12 @@ test('choosing a stay selects its first point and pans the map to it', async ({ 
 
 test('a poll that adds points tells the story again; one that adds none leaves it', async ({ page, phone }) => {
   const day = walk(at('10:00:00'), 10, 0);
-  await showDay(page, phone, day);
+  await phone.openDay(day);
   await expect(page.locator('#summary')).toHaveText('10:00–10:09 · 0.0 km · 기록 중단 0회');
   expect(await stayTexts(page)).toEqual([NO_STAYS]);
-  await page.evaluate(() => {
-    window.__changes = 0;
-    for (const id of ['summary', 'stays']) {
-      new MutationObserver(() => { window.__changes += 1; })
-        .observe(document.getElementById(id), { subtree: true, childList: true, characterData: true });
-    }
-  });
+  const changes = await recordChanges(page, ['summary', 'stays']);
   await poll(page);
-  expect(await page.evaluate(() => window.__changes)).toBe(0);
+  expect(await changes.seen()).toEqual([]);
   await phone.set({ days: { [TODAY]: [...day, place(at('10:10:00'))] } });
   await poll(page);
   await expect(page.locator('#summary')).toHaveText('10:00–10:10 · 0.0 km · 기록 중단 0회');
@@ -101,7 +89,7 @@ test('polls adding a few points at a time tell the same story as the whole day w
   // Walking, then 16 minutes within 45 m, then walking on; a pause of 7 minutes in the stay.
   const day = [...walk(at('08:00:00'), 5), ...Array.from({ length: 16 }, (_, i) => place(at('08:05:00') + (i + (i > 9 ? 7 : 0)) * minute, 4 + (i % 3) * 0.2)),
     ...walk(at('08:29:00'), 9, 1, 5)];
-  await showDay(page, phone, day.slice(0, 3));
+  await phone.openDay(day.slice(0, 3));
   for (let count = 6; count <= day.length; count += 3) {
     await phone.set({ days: { [TODAY]: day.slice(0, count) } });
     await poll(page);

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { startSession } from './session.mjs';
 import { sees, settles } from './view.mjs';
 import { bridgeCalls, actionsOf } from '../support/bridge.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, imported, LAST_BEFORE_FIRST } from '../support/texts.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, imported, LAST_BEFORE_FIRST, tableRows } from '../support/texts.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints } from '../../../toolkit/days.mjs';
 
@@ -23,10 +23,6 @@ after(async () => {
   await session?.stop();
   rmSync(files, { recursive: true, force: true });
 });
-
-// The rows a day's points make: Seoul time of day (no summer time since 1988), then the addresses.
-const seoulTime = (ms) => new Date(ms + 9 * 3600_000).toISOString().slice(11, 19);
-const rowsOf = (points) => points.map((p) => [seoulTime(p.ms), p.region, p.road, p.lot]);
 
 const BROWSER_TABS = ['날짜별 지도', '엑셀 조회', '지도 설정', '기록 가져오기'];
 const PHONE_TABS = ['날짜별 지도', '엑셀 조회', '기록 설정', 'PC로 내보내기'];
@@ -54,7 +50,7 @@ test('browser mode: an import, a date change, the three tabs and the stored days
   const path = join(files, 'records.zip');
   writeFileSync(path, zip(await archiveEntries(days, { count: 12, seed: 5 })));
   const shownDay = (date) => ({
-    count: `${date} · 12개 지점`, rows: rowsOf(dayPoints(date, { count: 12, seed: 5 })), route: 'schematic',
+    count: `${date} · 12개 지점`, rows: tableRows(dayPoints(date, { count: 12, seed: 5 })), route: 'schematic',
   });
   const withDay = ['map-pane', 'table-pane', 'detail', 'download'];
 
@@ -98,9 +94,9 @@ test('phone mode: the host\'s day, a date change, recording settings and the exp
   // 10:00 in Seoul is still the day before in Los Angeles.
   await withPage(t, { now: Date.parse(`${today}T10:00:00+09:00`), host }, async (page) => {
     await sees(page, { date: today, tabs: active(PHONE_TABS, 0), count: `${today} · 5개 지점`,
-      rows: rowsOf(points[today]), shown: ['map-pane', 'table-pane', 'detail'], hours: ['07:30', '21:15'] });
+      rows: tableRows(points[today]), shown: ['map-pane', 'table-pane', 'detail'], hours: ['07:30', '21:15'] });
     await showDate(page, yesterday);
-    await sees(page, { count: `${yesterday} · 7개 지점`, rows: rowsOf(points[yesterday]) });
+    await sees(page, { count: `${yesterday} · 7개 지점`, rows: tableRows(points[yesterday]) });
     assert.ok((await page.evaluate(bridgeCalls)).some((c) => c[0] === 'records' && c[1] === yesterday));
 
     await click(page, '#settings');

@@ -1,5 +1,11 @@
 // The page's own texts that the tests expect, written once.
+import { seoulTime } from '../../../toolkit/days.mjs';
+
 export const NO_RECORDS = '선택한 날짜에 기록이 없습니다.';
+// The count line of a shown day of n points, with the browser's digit grouping.
+export const countLine = (date, n) => `${date} · ${n.toLocaleString('ko-KR')}개 지점`;
+// The table's rows for these points: the Seoul clock time, then the three addresses.
+export const tableRows = (points) => points.map((p) => [seoulTime(p.ms), p.region, p.road, p.lot]);
 export const NOTE_OFFLINE = '경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.';
 export const NOTE_FAILED = '네이버 지도 연결 실패 · Key ID와 등록 주소를 확인해 주세요.';
 export const IMPORTING = '기록을 가져오는 중입니다.';

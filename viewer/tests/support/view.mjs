@@ -1,27 +1,33 @@
-// Helpers for the day view, drawing, map and settings tests: a paused page
-// clock, days put straight into the browser database, and what the user sees
-// of the table, the selection and the schematic canvas.
-import { expect, seoul } from './fixtures.mjs';
-import { putDays } from '../../../toolkit/store-days.mjs';
+// Helpers for the day view, drawing, map and settings tests: days put straight
+// into the browser database and read back, and what the user sees of the
+// table, the selection, the schematic canvas and the elements that change.
+import { expect } from './fixtures.mjs';
+import { V1, writeDays, readDays } from '../../../toolkit/day-store.mjs';
 import { XLSX } from '../../../toolkit/days.mjs';
-
-export const TODAY = '2024-03-09';
-export const NOW = seoul(TODAY, '10:00:00');
-
-// Fake timers stopped at `time`: the 5-second poll runs only when a test says so.
-export async function pauseClock(page, time = NOW) {
-  await page.clock.install({ time: time - 1000 });
-  await page.clock.pauseAt(time);
-}
-
-// One phone-mode poll.
-export async function poll(page) {
-  await page.clock.runFor(5000);
-}
 
 // Day records written straight into the page's database, as an import leaves them.
 export async function storeDays(page, days) {
-  await page.evaluate(putDays, { list: days, type: XLSX });
+  await page.evaluate(writeDays, { shape: V1, days, type: XLSX });
+}
+
+// Every record in the page's database (see readDays).
+export function storedDays(page) {
+  return page.evaluate(readDays, { shape: V1 });
+}
+
+// Runs `work` on an empty document at the page's address, where the page's own
+// script has not run, then loads the page: for what earlier visits left behind.
+export async function beforePage(page, work) {
+  await page.route('/', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>before</title>' }));
+  await page.goto('/');
+  await work();
+  await page.unroute('/');
+  await page.goto('/');
+}
+
+// Browser mode on a store that already holds these days when the page starts.
+export async function openWithStored(page, days) {
+  await beforePage(page, () => storeDays(page, days));
 }
 
 export async function showDate(page, date) {
@@ -56,6 +62,32 @@ export function timeButton(page, index) {
   return page.locator('#rows tr').nth(index).locator('button');
 }
 
+// From now on, each time one of the elements with these ids changes (its text,
+// children or attributes), what it then shows: { id, text, hidden, value }.
+// `seen()` answers them in order; `clear()` forgets them.
+export async function recordChanges(page, ids) {
+  const at = await page.evaluate((list) => {
+    const log = [];
+    for (const id of list) {
+      const element = document.getElementById(id);
+      new MutationObserver(() => log.push({ id, text: element.textContent, hidden: element.hidden, value: element.value ?? null }))
+        .observe(element, { subtree: true, childList: true, attributes: true, characterData: true });
+    }
+    window.__recorded = [...(window.__recorded ?? []), log];
+    return window.__recorded.length - 1;
+  }, ids);
+  return {
+    seen: () => page.evaluate((i) => window.__recorded[i], at),
+    clear: () => page.evaluate((i) => { window.__recorded[i].length = 0; }, at),
+  };
+}
+
+// The schematic's accessible name and the colours it paints.
+export const SCHEMATIC = {
+  name: 'GPS 기록을 연결한 경로 모식도',
+  background: '#e6eee5', line: '#247752', dot: '#679b80', selected: '#164232',
+};
+
 // Colour of one pixel of the schematic canvas, as #rrggbb.
 export function canvasPixel(page, x, y) {
   return page.evaluate(([px, py]) => {
@@ -66,18 +98,27 @@ export function canvasPixel(page, x, y) {
   }, [x, y]);
 }
 
-// Every pixel of the canvas that has exactly this colour, as [x, y] pairs.
-export function pixelsOf(page, colour) {
-  return page.evaluate((hex) => {
+// Every pixel of the schematic canvas that has exactly this colour (with
+// `other`, every pixel of any other colour), as [x, y] pairs.
+export function pixelsOf(page, colour, { other = false } = {}) {
+  return page.evaluate(([hex, others]) => {
     const canvas = document.querySelector('#map canvas');
+    if (!canvas) return [];
     const { data, width } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
     const found = [];
     for (let i = 0; i < data.length; i += 4) {
-      if (data[i] === want[0] && data[i + 1] === want[1] && data[i + 2] === want[2]) {
-        found.push([(i / 4) % width, Math.floor(i / 4 / width)]);
-      }
+      const same = data[i] === want[0] && data[i + 1] === want[1] && data[i + 2] === want[2];
+      if (same !== others) found.push([(i / 4) % width, Math.floor(i / 4 / width)]);
     }
     return found;
-  }, colour);
+  }, [colour, other]);
+}
+
+// The route area shows the schematic: its canvas, found by its accessible
+// name, with the route's line and the selected point painted on it.
+export async function expectSchematic(page) {
+  await expect(page.locator('#map').getByRole('img', { name: SCHEMATIC.name })).toBeVisible();
+  const painted = async (colour) => (await pixelsOf(page, colour)).length > 0;
+  await expect.poll(async () => [await painted(SCHEMATIC.line), await painted(SCHEMATIC.selected)]).toEqual([true, true]);
 }

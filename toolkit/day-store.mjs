@@ -1,0 +1,54 @@
+// The page's database as a version of the page leaves it, named once: V1 is
+// the first version's shape. writeDays and readDays run inside the page (pass
+// them to page.evaluate) and take the shape they write or read, so a store can
+// be written as an older version left it and read back after the page has
+// opened it.
+export const V1 = Object.freeze({ name: 'wayloom', version: 1, store: 'days', keyPath: 'date' });
+
+// Writes day records into the store as an import leaves them; a day without
+// workbook bytes gets a small stand-in blob. A database that does not exist
+// yet is made in this shape.
+export async function writeDays({ shape, days, type }) {
+  const db = await new Promise((done, fail) => {
+    const open = indexedDB.open(shape.name, shape.version);
+    open.onupgradeneeded = () => open.result.createObjectStore(shape.store, { keyPath: shape.keyPath });
+    open.onsuccess = () => done(open.result);
+    open.onerror = () => fail(open.error);
+  });
+  const tx = db.transaction(shape.store, 'readwrite');
+  for (const d of days) {
+    tx.objectStore(shape.store).put({ date: d.date, points: d.points, workbook: new Blob([d.workbook ?? d.date], { type }) });
+  }
+  await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
+  db.close();
+}
+
+// Every record in the store, in key order: its date; its other keys' values as
+// JSON text, so that key order and number forms are compared too; and its
+// workbook as type, size, SHA-256 and (up to 4 KiB) text. Where no database
+// exists nothing is made and the answer is an empty list.
+export async function readDays({ shape }) {
+  const db = await new Promise((done, fail) => {
+    const open = indexedDB.open(shape.name, shape.version);
+    open.onupgradeneeded = () => open.transaction.abort();
+    open.onsuccess = () => done(open.result);
+    open.onerror = () => (open.error.name === 'AbortError' ? done(null) : fail(open.error));
+  });
+  if (!db) return [];
+  const records = await new Promise((done, fail) => {
+    const all = db.transaction(shape.store).objectStore(shape.store).getAll();
+    all.onsuccess = () => done(all.result);
+    all.onerror = () => fail(all.error);
+  });
+  db.close();
+  const out = [];
+  for (const { date, workbook, ...rest } of records) {
+    const bytes = await workbook.arrayBuffer();
+    const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    const texts = Object.fromEntries(Object.entries(rest).map(([key, value]) => [key, JSON.stringify(value)]));
+    out.push({ date, ...texts, workbook: { type: workbook.type, size: workbook.size,
+      sha256: Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join(''),
+      text: workbook.size <= 4096 ? new TextDecoder().decode(bytes) : null } });
+  }
+  return out;
+}
