@@ -205,9 +205,7 @@ test('a narrow table keeps a row per point: time and region on one line, the two
   const day = ['09:00:00', '09:01:00'].map((time) => ({ ...pointsOn(TODAY, [[time, 37.54, 127.04]])[0], ...places }));
   for (const [width, lines] of [[1280, 1], [390, 3]]) {
     await page.setViewportSize({ width, height: 844 });
-    await pauseClock(page);
-    await phone.open({ days: { [TODAY]: day } });
-    await expect(page.locator('#rows tr')).toHaveCount(2);
+    await phone.openDay(day);
     const boxes = await page.locator('#rows tr').first().evaluate((row) => [row, ...row.cells].map((c) => {
       const { left, top, width: w, height } = c.getBoundingClientRect();
       return { left, top, width: w, height };
