@@ -13,7 +13,7 @@ import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../toolkit/chromium.mjs';
 import startLauncher from '../toolkit/launcher.mjs';
 import { archiveEntries, dates, dayPoints, XLSX } from '../toolkit/days.mjs';
-import { V1, writeDays } from '../toolkit/day-store.mjs';
+import { CURRENT, writeDays } from '../toolkit/day-store.mjs';
 import { zip } from '../toolkit/zip.mjs';
 
 const root = resolve(import.meta.dirname, '..');
@@ -73,7 +73,7 @@ async function browserMode(browser, size, archive) {
 async function longDay(browser, size, day) {
   const page = await newPage(browser, size);
   await page.goto(ADDRESS);
-  await page.evaluate(writeDays, { shape: V1, days: [day], type: XLSX });
+  await page.evaluate(writeDays, { shape: CURRENT, days: [day], type: XLSX });
   await page.locator('#date').fill(day.date);
   await page.getByText('10,000개 지점').waitFor();
   await shoot(page, `browser-${size}-10000`, false);

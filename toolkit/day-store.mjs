@@ -1,17 +1,26 @@
 // The page's database as a version of the page leaves it, named once: V1 is
-// the first version's shape. writeDays and readDays run inside the page (pass
-// them to page.evaluate) and take the shape they write or read, so a store can
-// be written as an older version left it and read back after the page has
-// opened it.
-export const V1 = Object.freeze({ name: 'wayloom', version: 1, store: 'days', keyPath: 'date' });
+// the first version's shape, V2 the current one, which keeps beside the days
+// their digests and outlines, the places they name, a bin and facts about the
+// store. writeDays and readDays run inside the page (pass them to
+// page.evaluate) and take the shape they write or read, so a store can be
+// written as an older version left it and read back after the page has opened it.
+export const V1 = Object.freeze({ name: 'wayloom', version: 1, store: 'days', keyPath: 'date', stores: ['days'] });
+export const V2 = Object.freeze({
+  ...V1, version: 2, stores: ['days', 'digests', 'outlines', 'places', 'bin', 'facts'],
+});
+export const CURRENT = V2;
 
 // Writes day records into the store as an import leaves them; a day without
-// workbook bytes gets a small stand-in blob. A database that does not exist
-// yet is made in this shape.
+// workbook bytes gets a small stand-in blob. A first-version database that does
+// not exist yet is made; a later version only the page makes, and the days
+// written into it wait for their digests until the page next opens it.
 export async function writeDays({ shape, days, type }) {
   const db = await new Promise((done, fail) => {
     const open = indexedDB.open(shape.name, shape.version);
-    open.onupgradeneeded = () => open.result.createObjectStore(shape.store, { keyPath: shape.keyPath });
+    open.onupgradeneeded = () => {
+      if (shape.version !== 1) open.transaction.abort();
+      else open.result.createObjectStore(shape.store, { keyPath: shape.keyPath });
+    };
     open.onsuccess = () => done(open.result);
     open.onerror = () => fail(open.error);
   });
@@ -51,4 +60,20 @@ export async function readDays({ shape }) {
       text: workbook.size <= 4096 ? new TextDecoder().decode(bytes) : null } });
   }
   return out;
+}
+
+// How many records one store of the database holds, at whatever version it is.
+export async function countRecords({ shape, store }) {
+  const db = await new Promise((done, fail) => {
+    const open = indexedDB.open(shape.name);
+    open.onsuccess = () => done(open.result);
+    open.onerror = () => fail(open.error);
+  });
+  const count = await new Promise((done, fail) => {
+    const request = db.transaction(store).objectStore(store).count();
+    request.onsuccess = () => done(request.result);
+    request.onerror = () => fail(request.error);
+  });
+  db.close();
+  return count;
 }

@@ -9,7 +9,7 @@ import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../../toolkit/chromium.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
-import { V1, writeDays } from '../../toolkit/day-store.mjs';
+import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
 import { naverFake } from '../../viewer/tests/support/naver-fake.mjs';
 import * as bench from './in-page.mjs';
 
@@ -77,8 +77,8 @@ try {
     mapped: await open(browser, { texts, copies: 4, key: 'bench' }),
     years: await open(browser, null),
   };
-  await pages.desk.evaluate(writeDays, { shape: V1, days, type: '' });
-  await pages.years.evaluate(writeDays, { shape: V1, days: YEARS.map((date) => ({ date, points: dayPoints(date, { count: 1 }) })), type: '' });
+  await pages.desk.evaluate(writeDays, { shape: CURRENT, days, type: '' });
+  await pages.years.evaluate(writeDays, { shape: CURRENT, days: YEARS.map((date) => ({ date, points: dayPoints(date, { count: 1 }) })), type: '' });
   const rounds = [];
   for (let i = 0; i < RUNS + 1; i++) rounds.push(await round(pages, i));
   rounds.shift();  // the first round warms the pages up

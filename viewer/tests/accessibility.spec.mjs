@@ -3,6 +3,7 @@
 import { createRequire } from 'node:module';
 import { test, expect, pointsOn, TODAY, NOW } from './support/fixtures.mjs';
 import { storeDays, showDate } from './support/view.mjs';
+import { INDEX_BUILT } from './support/texts.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);
@@ -33,6 +34,19 @@ test('browser mode has no violation on any tab, with a day shown and without', a
   await page.getByRole('button', { name: '달력' }).click();
   await expect(page.getByRole('region', { name: '기록 달력' })).toBeVisible();
   await auditTabs(page);
+});
+
+test('browser mode has no violation with search results shown, found and not found', async ({ page }) => {
+  await page.clock.setFixedTime(NOW);
+  await page.goto('/');
+  await storeDays(page, [{ date: TODAY, points: DAY }]);
+  await page.reload();  // the page digests the days stored without it
+  await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
+  for (const [query, count] of [['도로', '1일에서 찾았습니다.'], ['없는 곳', '찾은 기록이 없습니다.']]) {
+    await page.getByRole('searchbox', { name: '기록 검색' }).fill(query);
+    await expect(page.getByRole('region', { name: '검색 결과' }).locator('#results-count')).toHaveText(count);
+    expect(await violations(page), query).toEqual([]);
+  }
 });
 
 test('phone mode has no violation on any tab nor in the export dialog', async ({ page, phone }) => {

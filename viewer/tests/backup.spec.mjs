@@ -6,7 +6,7 @@ import { test, expect, seoul } from './support/fixtures.mjs';
 import { imported } from './support/texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 import { zip } from '../../toolkit/zip.mjs';
-import { V1, writeDays } from '../../toolkit/day-store.mjs';
+import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
 import { storedDays } from './support/view.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
@@ -124,7 +124,7 @@ for (const { title, days, random, files } of splits) {
     const list = dates('2024-02-27', days);
     await page.addScriptTag({ content: `window.writeDays = ${writeDays};` });
     const stored = list.map((date) => ({ date, points: dayPoints(date, { count: 20, seed: 2 }) }));
-    await page.evaluate(storeLargeDays, { shape: V1, days: stored, size: 15 * MiB, random, type: XLSX });
+    await page.evaluate(storeLargeDays, { shape: CURRENT, days: stored, size: 15 * MiB, random, type: XLSX });
     const before = await storedDays(page);
 
     const { names, paths } = await backUp(page, days, files.length);

@@ -2,7 +2,7 @@
 // the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed, lookupFailed } from './support/texts.mjs';
+import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER } from './support/texts.mjs';
 import { storedDays, beforePage, recordChanges, showDate } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
@@ -162,21 +162,9 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
 
-test('a database the page cannot open fails every import at its save, after the archive\'s own verdict, and every refresh', async ({ page }) => {
+test('a store of a newer version than the page knows fails every import at its save, after the archive\'s own verdict, and every refresh', async ({ page }) => {
   // A database at a version no page reaches refuses the page's own version for good.
-  // The page has opened its database by now: the browser knows at which version.
-  const version = () => page.evaluate(async (name) => (await indexedDB.databases()).find((d) => d.name === name)?.version, V1.name);
-  await expect.poll(version).toBeGreaterThan(0);
-  const openError = await page.evaluate(([name, asked]) => new Promise((resolve, reject) => {
-    const up = indexedDB.open(`${name}-probe`, Number.MAX_SAFE_INTEGER);
-    up.onerror = () => reject(up.error);
-    up.onsuccess = () => {
-      up.result.close();
-      const down = indexedDB.open(`${name}-probe`, asked);
-      down.onsuccess = () => reject(new Error(`version ${asked} opened`));
-      down.onerror = () => resolve(down.error.message);
-    };
-  }), [V1.name, await version()]);
+  const openError = STORE_NEWER;
   await beforePage(page, () => page.evaluate((name) => new Promise((resolve, reject) => {
     const up = indexedDB.open(name, Number.MAX_SAFE_INTEGER);
     up.onsuccess = () => { up.result.close(); resolve(); };

@@ -2,32 +2,36 @@
 // into the browser database and read back, and what the user sees of the
 // table, the selection, the schematic canvas and the elements that change.
 import { expect } from './fixtures.mjs';
-import { V1, writeDays, readDays } from '../../../toolkit/day-store.mjs';
+import { V1, CURRENT, writeDays, readDays, countRecords } from '../../../toolkit/day-store.mjs';
 import { XLSX } from '../../../toolkit/days.mjs';
 
-// Day records written straight into the page's database, as an import leaves them.
-export async function storeDays(page, days) {
-  await page.evaluate(writeDays, { shape: V1, days, type: XLSX });
+// Day records written straight into the page's database, as an import of that version of the
+// page leaves them (the first version's when the page has not opened the store yet).
+export async function storeDays(page, days, shape = CURRENT) {
+  await page.evaluate(writeDays, { shape, days, type: XLSX });
 }
 
 // Every record in the page's database (see readDays).
-export function storedDays(page) {
-  return page.evaluate(readDays, { shape: V1 });
+export function storedDays(page, shape = CURRENT) {
+  return page.evaluate(readDays, { shape });
 }
 
-// Runs `work` on an empty document at the page's address, where the page's own
-// script has not run, then loads the page: for what earlier visits left behind.
+// How many records one of the page's stores holds.
+export function countStored(page, store) {
+  return page.evaluate(countRecords, { shape: CURRENT, store });
+}
+
+// Runs `work` at the page's address but in a document of the launcher's own (its 404 reply),
+// where the page's script has not run, then loads the page: for what earlier visits left behind.
 export async function beforePage(page, work) {
-  await page.route('/', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>before</title>' }));
-  await page.goto('/');
+  await page.goto('/before-the-page');
   await work();
-  await page.unroute('/');
   await page.goto('/');
 }
 
 // Browser mode on a store that already holds these days when the page starts.
 export async function openWithStored(page, days) {
-  await beforePage(page, () => storeDays(page, days));
+  await beforePage(page, () => storeDays(page, days, V1));
 }
 
 export async function showDate(page, date) {

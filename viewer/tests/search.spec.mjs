@@ -1,0 +1,146 @@
+// The address search across every stored day: matching (case, width, composition, initial
+// consonants, terms in different fields), the results and choosing one, the keyboard, and
+// imports that replace a day or fail.
+import { writeFileSync } from 'node:fs';
+import { test, expect, seoul, point } from './support/fixtures.mjs';
+import { importFailed, imported } from './support/texts.mjs';
+import { naverFake } from './support/naver-fake.mjs';
+import { selectedRows } from './support/view.mjs';
+import { zip } from '../../toolkit/zip.mjs';
+import { routeFile, routeName, bookName } from '../../toolkit/days.mjs';
+
+const FOREST = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273', lot: '성수동1가 685 Seoul Forest' };
+const OFFICE = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
+const MARKUP = { region: '서울특별시 <b>중구</b>', road: '', lot: '<img src=x onerror="window.__ran=1">' };
+
+// Days of points at [time, place] pairs; every point one step east of the one before.
+function day(date, rows) {
+  return rows.map(([time, place], i) => point(date, time, { lon: 126.97 + i / 1000, ...place }));
+}
+const DAYS = {
+  '2024-03-01': day('2024-03-01', [['08:00:00', OFFICE], ['09:10:00', FOREST], ['09:40:00', FOREST], ['18:00:00', OFFICE]]),
+  // The same forest written in decomposed Hangul, as some phones store text.
+  '2024-03-02': day('2024-03-02', [['07:00:00', { ...FOREST, road: FOREST.road.normalize('NFD') + ' 서울숲'.normalize('NFD') }],
+    ['12:30:00', OFFICE]]),
+  '2024-03-05': day('2024-03-05', [['10:00:00', MARKUP], ['10:05:00', OFFICE]]),
+};
+
+function archive(days, name = 'days.zip') {
+  const entries = Object.entries(days).flatMap(([date, points]) => [
+    { name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: `book ${date}` }]);
+  const path = test.info().outputPath(name);
+  writeFileSync(path, zip(entries));
+  return path;
+}
+
+async function importDays(page, days, name) {
+  await page.locator('#zip').setInputFiles(archive(days, name));
+  await expect(page.locator('#status')).toHaveText(imported(Object.keys(days).length));
+}
+
+const box = (page) => page.getByRole('searchbox', { name: '기록 검색' });
+const results = (page) => page.getByRole('region', { name: '검색 결과' });
+const resultNames = (page) => results(page).getByRole('listitem').getByRole('button').allTextContents();
+
+test.beforeEach(async ({ page }) => {
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await page.goto('/');
+});
+
+const forest1 = '2024-03-01 · 09:10–09:40 · 서울특별시 성동구 뚝섬로 273 · 2개 지점';
+const forest2 = `2024-03-02 · 07:00–07:00 · ${DAYS['2024-03-02'][0].road} · 1개 지점`;
+const office = (date, from, to, n) => `${date} · ${from}–${to} · 서울특별시 중구 세종대로 110 · ${n}개 지점`;
+const QUERIES = [
+  { query: '뚝섬로', found: [forest2, forest1] },
+  { query: '서울숲', found: [forest2], why: 'a decomposed address found by a composed word' },
+  { query: '서울숲'.normalize('NFD'), found: [forest2], why: 'a decomposed query' },
+  { query: 'ㅅㅇㅅ', found: [forest2], why: 'initials of consecutive syllables' },
+  { query: 'ㅅㅈㄷㄹ', found: [office('2024-03-05', '10:05', '10:05', 1), office('2024-03-02', '12:30', '12:30', 1),
+    office('2024-03-01', '08:00', '18:00', 2)] },
+  { query: 'seoul FOREST', found: [forest2, forest1], why: 'Latin letters in any case' },
+  { query: 'ＳＥＯＵＬ　２７３', found: [forest2, forest1], why: 'full-width letters, digits and space' },
+  { query: '273', found: [forest2, forest1], why: 'digits' },
+  { query: '성동구 685', found: [forest2, forest1], why: 'two terms in different fields' },
+  { query: '뚝섬로 세종대로', found: [], why: 'two terms no one point holds' },
+  { query: '<b>', found: ['2024-03-05 · 10:00–10:00 · 서울특별시 <b>중구</b> · 1개 지점'], why: 'markup as text, the region for a missing road' },
+  { query: '부산', found: [] },
+];
+
+test('finds the days whose points hold every term, newest first, however the text is written', async ({ page }) => {
+  await importDays(page, DAYS);
+  await expect(results(page)).toBeHidden();
+  for (const { query, found, why } of QUERIES) {
+    await box(page).fill(query);
+    await expect(results(page).locator('#results-count'), why ?? query)
+      .toHaveText(found.length ? `${found.length}일에서 찾았습니다.` : '찾은 기록이 없습니다.');
+    expect(await resultNames(page), why ?? query).toEqual(found);
+  }
+  expect(await page.evaluate(() => window.__ran)).toBeUndefined();
+  await box(page).fill('');
+  await expect(results(page)).toBeHidden();
+});
+
+test('the keyboard alone: typing, down to a result, choosing it, and Esc', async ({ page }) => {
+  await page.evaluate(() => localStorage.setItem('wayloom-map-key', 'test-key'));
+  const naver = await naverFake(page);
+  await page.reload();
+  await importDays(page, DAYS);
+  await expect.poll(() => naver.loaded()).toBe(true);
+  await page.locator('#excel').click();
+  await box(page).focus();
+  await page.keyboard.type('세종대로');
+  await expect(results(page).getByRole('button')).toHaveCount(3);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await expect(results(page).getByRole('button').nth(1)).toBeFocused();
+  const panned = (await naver.calls('panTo')).length;
+  await page.keyboard.press('Enter');
+  // The day is shown as a date change shows it, then its first match is selected and panned to.
+  await expect(page.locator('#date')).toHaveValue('2024-03-02');
+  await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+  await expect.poll(() => selectedRows(page)).toEqual([1]);
+  await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
+  const point = DAYS['2024-03-02'][1];
+  await expect.poll(async () => (await naver.calls('panTo')).slice(panned)).toEqual([['panTo', [point.lat, point.lon]]]);
+  await expect(results(page).getByRole('button')).toHaveCount(3);  // the results stay
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowUp');
+  await expect(box(page)).toBeFocused();
+  await page.keyboard.press('Escape');
+  await expect(box(page)).toHaveValue('');
+  await expect(results(page)).toBeHidden();
+});
+
+test('a day replaced by a later import is found by its new addresses only; a failed import adds nothing', async ({ page }) => {
+  await importDays(page, DAYS);
+  await box(page).fill('세종대로');
+  await expect(results(page).getByRole('button')).toHaveCount(3);
+  // The 1st again, ending later, now all at the forest.
+  await importDays(page, { '2024-03-01': day('2024-03-01', [['08:00:00', FOREST], ['19:00:00', FOREST]]) }, 'later.zip');
+  expect(await resultNames(page)).toEqual([office('2024-03-05', '10:05', '10:05', 1), office('2024-03-02', '12:30', '12:30', 1)]);
+  await box(page).fill('뚝섬로');
+  await expect(results(page).getByRole('button').last()).toHaveText('2024-03-01 · 08:00–19:00 · 서울특별시 성동구 뚝섬로 273 · 2개 지점');
+
+  const broken = day('2024-04-01', [['08:00:00', { ...FOREST, road: '부산광역시 해운대로 1' }], ['07:00:00', FOREST]]);
+  await page.locator('#zip').setInputFiles(archive({ '2024-04-01': broken }, 'broken.zip'));
+  await expect(page.locator('#status')).toHaveText(importFailed('이동 기록 형식이 올바르지 않습니다.'));
+  await box(page).fill('해운대로');
+  await expect(results(page).locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
+});
+
+test('fifty days at a time, and more on asking', async ({ page }) => {
+  const many = {};
+  for (let d = 0; d < 60; d++) {
+    const date = new Date(Date.UTC(2024, 0, 1 + d)).toISOString().slice(0, 10);
+    many[date] = day(date, [['08:00:00', FOREST]]);
+  }
+  await importDays(page, many);
+  await box(page).fill('성수동');
+  await expect(results(page).locator('#results-count')).toHaveText('60일에서 찾았습니다.');
+  await expect(results(page).getByRole('listitem')).toHaveCount(50);
+  await expect(results(page).getByRole('listitem').first()).toHaveText(/^2024-02-29 /);
+  await results(page).getByRole('button', { name: '더 보기' }).click();
+  await expect(results(page).getByRole('listitem')).toHaveCount(60);
+  await expect(results(page).getByRole('listitem').last()).toHaveText(/^2024-01-01 /);
+  await expect(results(page).getByRole('button', { name: '더 보기' })).toBeHidden();
+});
