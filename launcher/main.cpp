@@ -3,7 +3,6 @@
 #include "browser_start.hpp"
 #include "error.hpp"
 #include "listener.hpp"
-#include "page_server.hpp"
 
 #include <iostream>
 #include <optional>
@@ -44,7 +43,7 @@ std::optional<Error> run() {
   if (const std::error_code browserFailure = startBrowser(kAddress)) std::cout << kAddress << "\n";
   std::cout << "Wayloom: " << kAddress << "\n"
             << "Close this window to stop the viewer." << std::endl;
-  return servePages(io, listener, kPort);
+  return acceptConnections(io, listener, kPort);
 }
 
 }  // namespace
