@@ -2,7 +2,7 @@
 // the date field and tab afterwards, and what IndexedDB "wayloom"/"days" holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed } from './support/texts.mjs';
+import { IMPORTING, imported, importFailed } from '../../toolkit/page-texts.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 

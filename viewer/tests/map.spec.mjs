@@ -2,8 +2,8 @@
 // address, polylines, the marker, fitting, picking, map types, and the fallback
 // to the schematic when the key is refused or the script cannot be reached.
 import { test, expect, pointsOn } from './support/fixtures.mjs';
-import { naverFake, pixel } from './support/naver-fake.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED } from './support/texts.mjs';
+import { naverFake, pixel } from '../../toolkit/naver-fake.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED } from '../../toolkit/page-texts.mjs';
 import { TODAY, pauseClock, poll, showDate, selectedRows, expectSelected, timeButton, pressed } from './support/view.mjs';
 
 

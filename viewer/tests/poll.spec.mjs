@@ -2,7 +2,7 @@
 // only the new rows are made, and the page ends exactly as a full showing of
 // the same day would leave it; any other change to the day is shown in full.
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { naverFake } from './support/naver-fake.mjs';
+import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { TODAY, pauseClock, poll, showDate, tableText, selectedRows, timeButton } from './support/view.mjs';
 
 // n points a minute apart from 09:00, each with its own addresses.

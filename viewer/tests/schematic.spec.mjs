@@ -2,7 +2,7 @@
 // is centred on (300, 195) of a 600 x 390 canvas, one scale for both axes.
 import { test, expect, pointsOn, seoul } from './support/fixtures.mjs';
 import { TODAY, pauseClock, poll, canvasPixel, timeButton, storeDays, showDate, expectSelected } from './support/view.mjs';
-import { NOTE_OFFLINE } from './support/texts.mjs';
+import { NOTE_OFFLINE } from '../../toolkit/page-texts.mjs';
 
 const BACKGROUND = '#e6eee5';
 const LINE = '#247752';

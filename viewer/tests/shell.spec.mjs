@@ -1,6 +1,6 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
 import { test, expect, pointsOn } from './support/fixtures.mjs';
-import { NOTE_OFFLINE } from './support/texts.mjs';
+import { NOTE_OFFLINE } from '../../toolkit/page-texts.mjs';
 import { TODAY, pressed } from './support/view.mjs';
 
 const box = (locator) => locator.boundingBox();
