@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { servingForFile, exchange, eventually, parseReplies, connect } from './launcher.mjs';
+import { servingForFile } from './serving.mjs';
+import { exchange, parseReplies, connect } from '../../../toolkit/raw-http.mjs';
+import { eventually } from '../../../toolkit/eventually.mjs';
 import { hostileRequests, SENTINEL } from './hostile-requests.mjs';
 
 const page = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../viewer/index.html'));

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { servingForFile, exchange } from './launcher.mjs';
+import { servingForFile } from './serving.mjs';
+import { exchange } from '../../../toolkit/raw-http.mjs';
 
 const page = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../viewer/index.html'));
 const NOT_FOUND = '404 page not found\n';
