@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows launcher, build-win/wayloom.exe, statically linked so
-# it runs on a bare Windows with no DLLs beside it. Installs the MinGW-w64
-# cross-compiler (and Wine, which the tests run the exe under) when missing.
+# it runs on a bare Windows with no DLLs beside it, with its icon and version
+# resource. Installs the MinGW-w64 cross-compiler, icoutils (which reads the
+# resource back) and Wine (which the tests run the exe under) when missing.
 #   bash scripts/build-windows.sh [--no-wine]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/apt.sh
-need cmake; need make; need libboost-dev; need g++-mingw-w64-x86-64-posix
+need cmake; need make; need libboost-dev; need g++-mingw-w64-x86-64-posix; need icoutils
 [ "${1:-}" = "--no-wine" ] || { need wine; need wine64; }
 install_needed
 
@@ -25,4 +26,17 @@ for dll in $imports; do
     *) echo "$exe imports $dll, which Windows does not ship" >&2; exit 1 ;;
   esac
 done
-echo "$exe: $(stat -c %s "$exe") bytes; imports: $imports"
+
+# The resource as Explorer reads it: the icon group is launcher/wayloom.ico
+# (wrestool pads the file it rebuilds with zeros at the end, hence -n),
+# and the version strings name the product and the project's version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)
+[ -n "$version" ] || { echo "no project version in build-win/CMakeCache.txt" >&2; exit 1; }
+icon=launcher/wayloom.ico
+wrestool -x --type=14 "$exe" | cmp -s -n "$(stat -c %s "$icon")" - "$icon" ||
+  { echo "$exe does not carry $icon as its icon" >&2; exit 1; }
+strings=$(wrestool -x --raw --type=16 "$exe" | x86_64-w64-mingw32-strings -el | tr '\n' '|')
+for pair in "ProductName|Wayloom|" "ProductVersion|$version|" "FileVersion|$version|"; do
+  [[ "$strings" == *"|$pair"* ]] || { echo "$exe: no version string ${pair%|}" >&2; exit 1; }
+done
+echo "$exe: $(stat -c %s "$exe") bytes; imports: $imports; Wayloom $version with its icon"

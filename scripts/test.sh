@@ -28,7 +28,7 @@ cmake --build build-asan -j2
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-asan --output-on-failure
 WAYLOOM_BIN="$PWD/build-asan/wayloom" scripts/isolated.sh node --test --test-concurrency=1 \
-  launcher/tests/blackbox/requests.test.mjs launcher/tests/blackbox/hostile.test.mjs
+  launcher/tests/blackbox/replies.test.mjs
 
 # The page tests start build/wayloom on port 8765, in a namespace of their own.
 scripts/isolated.sh npx playwright test

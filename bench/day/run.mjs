@@ -10,7 +10,7 @@ import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../../toolkit/chromium.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
-import { naverFake } from '../../viewer/tests/support/naver-fake.mjs';
+import { naverFake } from '../../toolkit/naver-fake.mjs';
 import * as bench from './in-page.mjs';
 
 const ORIGIN = 'http://localhost:8765/';

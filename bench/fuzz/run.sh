@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the launcher's request handling with libFuzzer under ASan and UBSan
-# for a bounded time, starting from the hostile-request table, and prints the
+# for a bounded time, starting from the black-box request table, and prints the
 # executions it ran. A finding stops it and leaves crash-* in build-fuzz/.
 # Usage: bash bench/fuzz/run.sh [seconds, default 60]
 set -euo pipefail

@@ -7,8 +7,8 @@
 import { isolate, withBrowser, freshPage } from './browser.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates } from '../../toolkit/days.mjs';
-import { mutants } from '../../viewer/tests/support/mutations.mjs';
-import { addPicker, readArchives, kind } from '../../viewer/tests/support/reading.mjs';
+import { mutants } from '../../toolkit/zip-mutations.mjs';
+import { addPicker, readArchives, kind } from '../../toolkit/read-archives.mjs';
 
 isolate();
 const N = Number(process.argv[2] || 5000);

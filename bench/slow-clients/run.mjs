@@ -4,7 +4,9 @@
 // against baselines measured in this run. Started by bench/slow-clients/run.sh.
 import { readFileSync } from 'node:fs';
 import { performance } from 'node:perf_hooks';
-import { scratch, startServing, stop, eventually, connect, wait } from '../../launcher/tests/blackbox/launcher.mjs';
+import { scratch, startServing, stop } from '../../toolkit/launcher.mjs';
+import { connect } from '../../toolkit/raw-http.mjs';
+import { eventually, wait } from '../../toolkit/eventually.mjs';
 
 const REQUEST = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 const HALF = 'GET / HTTP/1.1\r\nHost: loc';

@@ -3,7 +3,7 @@
 import { createRequire } from 'node:module';
 import { test, expect, pointsOn, TODAY, NOW } from './support/fixtures.mjs';
 import { storeDays, showDate } from './support/view.mjs';
-import { INDEX_BUILT } from './support/texts.mjs';
+import { INDEX_BUILT } from '../../toolkit/page-texts.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);

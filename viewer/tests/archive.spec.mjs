@@ -4,9 +4,9 @@
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 import { zip, bytes } from '../../toolkit/zip.mjs';
-import { kind, addPicker, readArchive, readArchives } from './support/reading.mjs';
-import { MESSAGES as M, noWorkbook } from './support/texts.mjs';
-import { mutants } from './support/mutations.mjs';
+import { kind, addPicker, readArchive, readArchives } from '../../toolkit/read-archives.mjs';
+import { MESSAGES as M, noWorkbook } from '../../toolkit/page-texts.mjs';
+import { mutants } from '../../toolkit/zip-mutations.mjs';
 
 const D = '2024-03-09';
 const D2 = '2024-03-10';

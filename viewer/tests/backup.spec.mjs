@@ -3,7 +3,7 @@
 // into a fresh browser profile, which must end up with the same days.
 import { statSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported } from './support/texts.mjs';
+import { imported } from '../../toolkit/page-texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';

@@ -3,7 +3,7 @@
 import { writeFileSync } from 'node:fs';
 import { test, expect, pointsOn, TODAY, NOW, pauseClock } from './support/fixtures.mjs';
 import { openWithStored, showDate, expectSelected, timeButton } from './support/view.mjs';
-import { imported, importFailed } from './support/texts.mjs';
+import { imported, importFailed } from '../../toolkit/page-texts.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries } from '../../toolkit/days.mjs';
 

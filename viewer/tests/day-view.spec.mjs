@@ -4,7 +4,7 @@ import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import {
   openWithStored, showDate, tableText, selectedRows, expectSelected, timeButton, recordChanges,
 } from './support/view.mjs';
-import { NO_RECORDS, lookupFailed } from './support/texts.mjs';
+import { NO_RECORDS, lookupFailed } from '../../toolkit/page-texts.mjs';
 
 const MARCH_8 = { date: '2024-03-08', points: pointsOn('2024-03-08', [
   ['08:00:00', 37.5, 127.0], ['08:01:00', 37.51, 127.01], ['08:02:00', 37.52, 127.02]]), workbook: 'book of the 8th' };

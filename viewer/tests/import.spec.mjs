@@ -2,7 +2,7 @@
 // the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER } from './support/texts.mjs';
+import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER } from '../../toolkit/page-texts.mjs';
 import { storedDays, beforePage, recordChanges, showDate } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';

@@ -2,8 +2,8 @@
 // address, polylines, the marker, fitting, picking, map types, and the fallback
 // to the schematic when the key is refused or the script cannot be reached.
 import { test, expect, pointsOn, TODAY, pauseClock, poll } from './support/fixtures.mjs';
-import { naverFake, pixel } from './support/naver-fake.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED, countLine } from './support/texts.mjs';
+import { naverFake, pixel } from '../../toolkit/naver-fake.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED, countLine } from '../../toolkit/page-texts.mjs';
 import {
   openWithStored, showDate, selectedRows, expectSelected, timeButton, pressed, expectSchematic,
 } from './support/view.mjs';

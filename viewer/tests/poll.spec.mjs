@@ -2,8 +2,8 @@
 // only the new rows are made, and the page ends exactly as a full showing of
 // the same day would leave it; any other change to the day is shown in full.
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
-import { naverFake } from './support/naver-fake.mjs';
-import { tableRows } from './support/texts.mjs';
+import { naverFake } from '../../toolkit/naver-fake.mjs';
+import { tableRows } from '../../toolkit/page-texts.mjs';
 import { showDate, tableText, selectedRows, timeButton, recordChanges } from './support/view.mjs';
 
 // n points a minute apart from 09:00, each with its own addresses.

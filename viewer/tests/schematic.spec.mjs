@@ -4,7 +4,7 @@ import { test, expect, pointsOn, seoul, TODAY, pauseClock, poll } from './suppor
 import {
   SCHEMATIC, canvasPixel, pixelsOf, timeButton, openWithStored, expectSelected,
 } from './support/view.mjs';
-import { NOTE_OFFLINE } from './support/texts.mjs';
+import { NOTE_OFFLINE } from '../../toolkit/page-texts.mjs';
 
 const { background: BACKGROUND, line: LINE, dot: DOT, selected: SELECTED } = SCHEMATIC;
 

@@ -3,8 +3,8 @@
 // imports that replace a day or fail.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { importFailed, imported } from './support/texts.mjs';
-import { naverFake } from './support/naver-fake.mjs';
+import { importFailed, imported } from '../../toolkit/page-texts.mjs';
+import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { selectedRows } from './support/view.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { routeFile, routeName, bookName } from '../../toolkit/days.mjs';

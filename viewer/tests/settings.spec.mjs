@@ -2,7 +2,7 @@
 // dialog, each checked against the calls the fake bridge records.
 import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import { showDate } from './support/view.mjs';
-import { SAME_DAY, LAST_BEFORE_FIRST } from './support/texts.mjs';
+import { SAME_DAY, LAST_BEFORE_FIRST } from '../../toolkit/page-texts.mjs';
 
 
 async function openPhone(page, phone, state = {}) {

@@ -3,7 +3,7 @@
 // its answers are the browser's own, except the usage (which depends on the
 // profile) and, where a case says so, persisted().
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported } from './support/texts.mjs';
+import { imported } from '../../toolkit/page-texts.mjs';
 import { storeDays } from './support/view.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints } from '../../toolkit/days.mjs';

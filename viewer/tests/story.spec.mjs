@@ -2,7 +2,7 @@
 // route, on days of known geometry (0.001 degree of latitude along a meridian
 // is 111.195 m).
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
-import { naverFake } from './support/naver-fake.mjs';
+import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { expectSelected, recordChanges } from './support/view.mjs';
 
 const NO_STAYS = '머문 곳이 없습니다.';

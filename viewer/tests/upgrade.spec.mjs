@@ -2,7 +2,7 @@
 // index built in the background (and resumed after a reload midway), and other tabs that hold
 // the store open while it is upgraded, or open a newer one.
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, lookupFailed } from './support/texts.mjs';
+import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, lookupFailed } from '../../toolkit/page-texts.mjs';
 import { storeDays, storedDays, beforePage, countStored } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';

@@ -2,7 +2,9 @@
 // launcher says so on standard error, retries, and serves once files free up.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scratch, startServing, stop, eventually, parseReplies, runsDirectly, connect } from './launcher.mjs';
+import { scratch, startServing, stop, runsDirectly } from '../../../toolkit/launcher.mjs';
+import { parseReplies, connect } from '../../../toolkit/raw-http.mjs';
+import { eventually } from '../../../toolkit/eventually.mjs';
 
 const request = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 

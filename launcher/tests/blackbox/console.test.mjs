@@ -4,7 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { ADDRESS, OPENED, READY, scratch, start, startServing, stop, eventually, exchange } from './launcher.mjs';
+import { ADDRESS, OPENED, READY, scratch, start, startServing, stop } from '../../../toolkit/launcher.mjs';
+import { exchange } from '../../../toolkit/raw-http.mjs';
+import { eventually } from '../../../toolkit/eventually.mjs';
 
 const onLinuxDirectly = process.platform === 'linux' && !process.env.WAYLOOM_RUNNER;
 

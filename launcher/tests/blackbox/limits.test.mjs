@@ -3,7 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { performance } from 'node:perf_hooks';
-import { servingForFile, parseReplies, connect, wait } from './launcher.mjs';
+import { servingForFile } from './serving.mjs';
+import { parseReplies, connect } from '../../../toolkit/raw-http.mjs';
+import { wait } from '../../../toolkit/eventually.mjs';
 
 const request = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { startSession } from './session.mjs';
 import { sees, settles } from './view.mjs';
 import { bridgeCalls, actionsOf } from '../support/bridge.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, imported, LAST_BEFORE_FIRST, tableRows } from '../support/texts.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, imported, LAST_BEFORE_FIRST, tableRows } from '../../../toolkit/page-texts.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints } from '../../../toolkit/days.mjs';
 

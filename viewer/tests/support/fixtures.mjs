@@ -3,7 +3,7 @@
 // what it answers and reads the calls it recorded.
 import { test as base, expect } from '@playwright/test';
 import { installBridge, hostState, bridgeCalls, actionsOf } from './bridge.mjs';
-import { countLine } from './texts.mjs';
+import { countLine } from '../../../toolkit/page-texts.mjs';
 
 // A Seoul instant: seoul('2024-03-09', '10:00:00') -> ms since the epoch.
 export function seoul(date, time = '00:00:00') {

@@ -1,5 +1,5 @@
 // The page's own texts that the tests expect, written once.
-import { seoulTime } from '../../../toolkit/days.mjs';
+import { seoulTime } from './days.mjs';
 
 export const NO_RECORDS = '선택한 날짜에 기록이 없습니다.';
 // The count line of a shown day of n points, with the browser's digit grouping.

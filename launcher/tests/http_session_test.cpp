@@ -1,5 +1,5 @@
+// A connection on the real server: what one HttpSession does across requests.
 #include "listener.hpp"
-#include "page_server.hpp"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/read.hpp>
@@ -15,12 +15,12 @@ namespace {
 using boost::asio::ip::tcp;
 
 // The real server on a free loopback port, run on its own thread.
-class PageServerTest : public ::testing::Test {
+class HttpSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(openListener(listener_, 0));
     port_ = listener_.local_endpoint().port();
-    thread_ = std::thread{[this] { servePages(io_, listener_, port_); }};
+    thread_ = std::thread{[this] { acceptConnections(io_, listener_, port_); }};
   }
   void TearDown() override {
     io_.stop();
@@ -48,7 +48,7 @@ class PageServerTest : public ::testing::Test {
   std::thread thread_;
 };
 
-TEST_F(PageServerTest, KeptAliveConnectionServesAfterA404AndADrainedBody) {
+TEST_F(HttpSessionTest, KeptAliveConnectionServesAfterA404AndADrainedBody) {
   boost::asio::io_context client;
   tcp::socket socket{client};
   socket.connect({boost::asio::ip::make_address_v4("127.0.0.1"), port_});

@@ -2,7 +2,7 @@
 // answers: a list of days, one of the reader's own messages, or an error the
 // browser raised (invalid UTF-8, invalid JSON, a damaged deflate stream).
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { MESSAGES } from './texts.mjs';
+import { MESSAGES } from './page-texts.mjs';
 
 
 const OWN = new Set(Object.values(MESSAGES));

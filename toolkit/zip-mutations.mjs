@@ -1,6 +1,6 @@
 // Seeded mutations of a valid archive, aimed where a ZIP reader is fragile:
 // its size, offset, count and length fields, its signatures, its ends.
-import { random } from '../../../toolkit/days.mjs';
+import { random } from './days.mjs';
 
 const EDGES = [0, 1, 2, 21, 22, 29, 30, 45, 46, 0x7f, 0xff, 0x7fff, 0xffff, 0x10000, 0x7fffffff, 0xffffffff];
 
