@@ -15,6 +15,7 @@ export const lookupFailed = (message) => `기록 조회 실패 · ${message}`;
 export const STORE_NEWER = '이 기록은 더 새로운 Wayloom에서 저장되었습니다. 최신 Wayloom으로 열어 주세요.';
 export const STORE_TAKEN = '다른 탭에서 Wayloom이 새로 열렸습니다. 이 탭을 새로 고쳐 주세요.';
 export const STORE_HELD = '다른 탭의 Wayloom을 닫아 주세요.';
+export const UNREADABLE = '저장된 기록을 읽을 수 없습니다.';
 export const INDEX_BUILT = '검색 색인을 모두 만들었습니다.';
 export const SAME_DAY = '같은 날 안에서 시작·종료 시각을 지정해 주세요.';
 export const LAST_BEFORE_FIRST = '종료 날짜는 시작 날짜 이후로 지정해 주세요.';

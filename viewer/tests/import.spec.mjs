@@ -162,14 +162,40 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
 
+// A database's version, and each of its stores with how many records it holds.
+function storeOutline(name) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open(name);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const names = [...db.objectStoreNames];
+      if (!names.length) {
+        db.close();
+        return resolve([db.version]);
+      }
+      const tx = db.transaction(names);
+      const counts = names.map((store) => tx.objectStore(store).count());
+      tx.oncomplete = () => {
+        resolve([db.version, ...names.map((store, i) => [store, counts[i].result])]);
+        db.close();
+      };
+    };
+  });
+}
+
 test('a store of a newer version than the page knows fails every import at its save, after the archive\'s own verdict, and every refresh', async ({ page }) => {
   // A database at a version no page reaches refuses the page's own version for good.
   const openError = STORE_NEWER;
-  await beforePage(page, () => page.evaluate((name) => new Promise((resolve, reject) => {
-    const up = indexedDB.open(name, Number.MAX_SAFE_INTEGER);
-    up.onsuccess = () => { up.result.close(); resolve(); };
-    up.onerror = () => reject(up.error);
-  }), V1.name));
+  let newer;
+  await beforePage(page, async () => {
+    await page.evaluate((name) => new Promise((resolve, reject) => {
+      const up = indexedDB.open(name, Number.MAX_SAFE_INTEGER);
+      up.onsuccess = () => { up.result.close(); resolve(); };
+      up.onerror = () => reject(up.error);
+    }), V1.name);
+    newer = await page.evaluate(storeOutline, V1.name);
+  });
   // The start-up refresh of today's date is the first to fail.
   await expect(page.locator('#status')).toHaveText(lookupFailed(openError));
   status = await recordChanges(page, ['status']);
@@ -184,4 +210,6 @@ test('a store of a newer version than the page knows fails every import at its s
   await showDate(page, '2024-03-09');
   await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'),
     IMPORTING, importFailed(openError), lookupFailed(openError)]);
+  // The newer store is left exactly as it was: its version, its stores, and what they hold.
+  expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
 });

@@ -1,13 +1,10 @@
 // The address search across every stored day: matching (case, width, composition, initial
 // consonants, terms in different fields), the results and choosing one, the keyboard, and
 // imports that replace a day or fail.
-import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { importFailed, imported } from '../../toolkit/page-texts.mjs';
+import { importFailed } from '../../toolkit/page-texts.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
-import { selectedRows } from './support/view.mjs';
-import { zip } from '../../toolkit/zip.mjs';
-import { routeFile, routeName, bookName } from '../../toolkit/days.mjs';
+import { selectedRows, archiveOf, importDays } from './support/view.mjs';
 
 const FOREST = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273', lot: '성수동1가 685 Seoul Forest' };
 const OFFICE = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -24,19 +21,6 @@ const DAYS = {
     ['12:30:00', OFFICE]]),
   '2024-03-05': day('2024-03-05', [['10:00:00', MARKUP], ['10:05:00', OFFICE]]),
 };
-
-function archive(days, name = 'days.zip') {
-  const entries = Object.entries(days).flatMap(([date, points]) => [
-    { name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: `book ${date}` }]);
-  const path = test.info().outputPath(name);
-  writeFileSync(path, zip(entries));
-  return path;
-}
-
-async function importDays(page, days, name) {
-  await page.locator('#zip').setInputFiles(archive(days, name));
-  await expect(page.locator('#status')).toHaveText(imported(Object.keys(days).length));
-}
 
 const box = (page) => page.getByRole('searchbox', { name: '기록 검색' });
 const results = (page) => page.getByRole('region', { name: '검색 결과' });
@@ -122,7 +106,7 @@ test('a day replaced by a later import is found by its new addresses only; a fai
   await expect(results(page).getByRole('button').last()).toHaveText('2024-03-01 · 08:00–19:00 · 서울특별시 성동구 뚝섬로 273 · 2개 지점');
 
   const broken = day('2024-04-01', [['08:00:00', { ...FOREST, road: '부산광역시 해운대로 1' }], ['07:00:00', FOREST]]);
-  await page.locator('#zip').setInputFiles(archive({ '2024-04-01': broken }, 'broken.zip'));
+  await page.locator('#zip').setInputFiles(archiveOf({ '2024-04-01': broken }, 'broken.zip'));
   await expect(page.locator('#status')).toHaveText(importFailed('이동 기록 형식이 올바르지 않습니다.'));
   await box(page).fill('해운대로');
   await expect(results(page).locator('#results-count')).toHaveText('찾은 기록이 없습니다.');

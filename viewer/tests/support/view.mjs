@@ -1,9 +1,12 @@
 // Helpers for the day view, drawing, map and settings tests: days put straight
 // into the browser database and read back, and what the user sees of the
 // table, the selection, the schematic canvas and the elements that change.
-import { expect } from './fixtures.mjs';
+import { writeFileSync } from 'node:fs';
+import { test, expect } from './fixtures.mjs';
 import { V1, CURRENT, writeDays, readDays, countRecords } from '../../../toolkit/day-store.mjs';
-import { XLSX } from '../../../toolkit/days.mjs';
+import { XLSX, routeFile, routeName, bookName } from '../../../toolkit/days.mjs';
+import { zip } from '../../../toolkit/zip.mjs';
+import { imported } from '../../../toolkit/page-texts.mjs';
 
 // Day records written straight into the page's database, as an import of that version of the
 // page leaves them (the first version's when the page has not opened the store yet).
@@ -125,4 +128,20 @@ export async function expectSchematic(page) {
   await expect(page.locator('#map').getByRole('img', { name: SCHEMATIC.name })).toBeVisible();
   const painted = async (colour) => (await pixelsOf(page, colour)).length > 0;
   await expect.poll(async () => [await painted(SCHEMATIC.line), await painted(SCHEMATIC.selected)]).toEqual([true, true]);
+}
+
+// A record archive of these days ({ date: points }, each with a small workbook), written into
+// the test's output folder; its path.
+export function archiveOf(days, name = 'days.zip') {
+  const entries = Object.entries(days).flatMap(([date, points]) => [
+    { name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: `book ${date}` }]);
+  const path = test.info().outputPath(name);
+  writeFileSync(path, zip(entries));
+  return path;
+}
+
+// The days imported as the user does it, through the file chooser; waits for the page's word.
+export async function importDays(page, days, name) {
+  await page.locator('#zip').setInputFiles(archiveOf(days, name));
+  await expect(page.locator('#status')).toHaveText(imported(Object.keys(days).length));
 }

@@ -1,0 +1,192 @@
+// Deleting records and the bin: one day, a range, everything; restoring by the import's rule;
+// emptying for good; and a store that fails safe (a full disk, a damaged day, another tab).
+import { test, expect, seoul, point } from './support/fixtures.mjs';
+import { NO_RECORDS, UNREADABLE, STORE_TAKEN, importFailed, lookupFailed } from '../../toolkit/page-texts.mjs';
+import { archiveOf, importDays, showDate, storeDays, storedDays, countStored } from './support/view.mjs';
+import { dayPoints } from '../../toolkit/days.mjs';
+
+const HOME = { region: '서울특별시 마포구 서교동', road: '서울특별시 마포구 양화로 160', lot: '서교동 353-1' };
+const WORK = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
+const day = (date, last = '18:00:00', place = WORK) => [point(date, '08:00:00', HOME), point(date, last, place)];
+const DAYS = { '2024-03-01': day('2024-03-01'), '2024-03-02': day('2024-03-02'), '2024-03-05': day('2024-03-05') };
+
+const dialog = (page) => page.getByRole('dialog', { name: '기록 지우기' });
+const binBlock = (page) => page.locator('#bin-block');
+const moved = (n) => `${n}일의 기록을 휴지통으로 옮겼습니다.`;
+
+async function openSettings(page) {
+  await page.getByRole('button', { name: '지도 설정' }).click();
+}
+
+test.describe('with three days stored', () => {
+  test.beforeEach(async ({ page }) => {
+    await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+    await page.goto('/');
+    await importDays(page, DAYS);
+  });
+
+  test('deleting the shown day asks first, Cancel first, then the day leaves every view of the records', async ({ page }) => {
+    await showDate(page, '2024-03-02');
+    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+    await expect(dialog(page)).toBeVisible();
+    await expect(dialog(page).locator('#removal-text')).toHaveText('2024-03-02의 기록 2개 지점을 휴지통으로 옮깁니다.');
+    await expect(dialog(page).getByRole('button', { name: '취소' })).toBeFocused();
+    await page.keyboard.press('Enter');  // Cancel, as focused
+    await expect(dialog(page)).toBeHidden();
+    await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+
+    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
+    await expect(page.locator('#status')).toHaveText(moved(1));
+    await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+    await expect(page.getByRole('button', { name: '이 날 기록 지우기' })).toBeHidden();
+    await showDate(page, '2024-03-01');
+    await page.getByRole('button', { name: '다음 기록일' }).click();
+    await expect(page.locator('#date')).toHaveValue('2024-03-05');
+    await page.getByRole('button', { name: '달력' }).click();
+    await expect(page.getByRole('region', { name: '기록 달력' }).getByRole('button', { name: /기록$/ }))
+      .toHaveText(['1', '5']);
+    await page.getByRole('searchbox', { name: '기록 검색' }).fill('세종대로');
+    await expect(page.locator('#result-days button')).toHaveText([/^2024-03-05 /, /^2024-03-01 /]);
+
+    await openSettings(page);
+    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 2일 · 2024-03-01 ~ 2024-03-05');
+    await expect(binBlock(page).locator('#bin-summary')).toHaveText('휴지통 1일 · 2024-03-02 ~ 2024-03-02');
+    await expect(binBlock(page).getByRole('button', { name: '2024-03-02 되살리기' })).toBeVisible();
+    await page.getByRole('button', { name: '전체 기록 백업' }).click();
+    await expect(page.locator('#status')).toHaveText('2일의 기록을 1개 파일로 백업했습니다.');
+  });
+
+  test('a range counts the stored days between its dates, and everything counts them all', async ({ page }) => {
+    await openSettings(page);
+    await page.getByRole('button', { name: '기간 지우기' }).click();
+    const confirm = dialog(page).getByRole('button', { name: '지우기', exact: true });
+    await expect(dialog(page).getByLabel('지울 첫 날')).toHaveValue('2024-03-05');  // the shown date
+    await expect(dialog(page).getByRole('button', { name: '취소' })).toBeFocused();
+    const cases = [
+      ['2024-03-05', '2024-03-05', 1], ['2024-03-01', '2024-03-05', 3], ['2024-03-03', '2024-03-04', 0],
+      ['2024-03-02', '2024-03-01', 0], ['2024-02-01', '2024-03-02', 2],
+    ];
+    for (const [first, last, n] of cases) {
+      await dialog(page).getByLabel('지울 첫 날').fill(first);
+      await dialog(page).getByLabel('지울 마지막 날').fill(last);
+      await expect(dialog(page).locator('#removal-text'), `${first}..${last}`).toHaveText(`${n}일의 기록을 휴지통으로 옮깁니다.`);
+      if (n) await expect(confirm).toBeEnabled();
+      else await expect(confirm).toBeDisabled();
+    }
+    await confirm.click();
+    await expect(page.locator('#status')).toHaveText(moved(2));
+    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 1일 · 2024-03-05 ~ 2024-03-05');
+
+    await page.getByRole('button', { name: '전체 기록 지우기' }).click();
+    await expect(dialog(page).locator('#removal-text')).toHaveText('저장된 1일의 기록을 모두 휴지통으로 옮깁니다.');
+    await expect(dialog(page).getByLabel('지울 첫 날')).toBeHidden();
+    await confirm.click();
+    await expect(page.locator('#status')).toHaveText(moved(1));
+    await expect(page.locator('#archive-days')).toHaveText('저장된 기록이 없습니다.');
+    await expect(page.locator('#bin-summary')).toHaveText('휴지통 3일 · 2024-03-01 ~ 2024-03-05');
+    expect(await countStored(page, 'digests')).toBe(0);
+  });
+
+  // [last point of the day deleted, last point of the day imported since]: the later one stays.
+  for (const [binned, since] of [['18:00:00', '19:00:00'], ['19:00:00', '18:30:00']]) {
+    test(`restoring a day that ends at ${binned} over one stored since that ends at ${since}`, async ({ page }) => {
+      await importDays(page, { '2024-03-01': day('2024-03-01', binned) }, 'first.zip');
+      await showDate(page, '2024-03-01');
+      await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+      await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
+      await expect(page.locator('#status')).toHaveText(moved(1));
+      await importDays(page, { '2024-03-01': day('2024-03-01', since, HOME) }, 'since.zip');
+      await openSettings(page);
+      await binBlock(page).getByRole('button', { name: '2024-03-01 되살리기' }).click();
+      const later = binned > since ? binned : since;
+      await expect(page.locator('#status')).toHaveText(binned > since ? '1일의 기록을 되살렸습니다.'
+        : '0일의 기록을 되살렸습니다. 2024-03-01은(는) 더 늦게 끝나는 기록이 저장되어 있어 휴지통에 남겼습니다.');
+      // The other one is in the bin either way.
+      await expect(page.locator('#bin-summary')).toHaveText('휴지통 1일 · 2024-03-01 ~ 2024-03-01');
+      await page.getByRole('button', { name: '날짜별 지도' }).click();
+      await expect(page.locator('#rows tr').last().locator('td').first()).toHaveText(later);
+      // The search knows the day that stayed: the work day's last point, or the home day's two.
+      await page.getByRole('searchbox', { name: '기록 검색' }).fill(binned > since ? '세종대로' : '양화로');
+      const from = binned > since ? later : '08:00';
+      await expect(page.locator('#result-days button').last()).toHaveText(new RegExp(`^2024-03-01 · ${from.slice(0, 5)}–${later.slice(0, 5)} `));
+    });
+  }
+
+  test('the bin lasts across a reload; emptying it asks again and deletes for good', async ({ page }) => {
+    const places = await countStored(page, 'places');
+    await openSettings(page);
+    await page.getByRole('button', { name: '전체 기록 지우기' }).click();
+    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
+    await expect(page.locator('#status')).toHaveText(moved(3));
+    await page.reload();
+    await openSettings(page);
+    await expect(page.locator('#bin-summary')).toHaveText('휴지통 3일 · 2024-03-01 ~ 2024-03-05');
+    await binBlock(page).getByRole('button', { name: '2024-03-05 되살리기' }).click();
+    await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 1일 · 2024-03-05 ~ 2024-03-05');
+
+    // 2024-03-01 and 02 are gone for good, and with them the home no other day names.
+    await importDays(page, { '2024-03-05': [point('2024-03-05', '20:00:00', WORK)] }, 'work-only.zip');
+    await openSettings(page);
+    await page.getByRole('button', { name: '휴지통 비우기' }).click();
+    const empty = page.getByRole('dialog', { name: '휴지통 비우기' });
+    await expect(empty.locator('#removal-text')).toHaveText('휴지통의 2일을 완전히 지웁니다. 되돌릴 수 없습니다.');
+    await expect(empty.getByRole('button', { name: '취소' })).toBeFocused();
+    await empty.getByRole('button', { name: '완전히 지우기' }).click();
+    await expect(page.locator('#status')).toHaveText('휴지통의 2일을 완전히 지웠습니다.');
+    await expect(page.locator('#bin-summary')).toHaveText('휴지통이 비어 있습니다.');
+    expect(await storedDays(page).then((list) => list.map((d) => d.date))).toEqual(['2024-03-05']);
+    expect(places).toBe(2);
+    expect(await countStored(page, 'places')).toBe(1);
+    await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
+    await expect(page.locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
+  });
+
+  test('a damaged day says so for its date alone; the search and the backup go on, and the backup names it', async ({ page }) => {
+    await storeDays(page, [{ date: '2024-03-03', points: { not: 'a list' } }]);
+    await showDate(page, '2024-03-03');
+    await expect(page.locator('#status')).toHaveText(lookupFailed(UNREADABLE));
+    await showDate(page, '2024-03-02');
+    await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+    await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
+    await expect(page.locator('#results-count')).toHaveText('3일에서 찾았습니다.');
+    await openSettings(page);
+    await page.getByRole('button', { name: '전체 기록 백업' }).click();
+    await expect(page.locator('#status')).toHaveText('3일의 기록을 1개 파일로 백업했습니다. 읽을 수 없는 기록은 건너뛰었습니다: 2024-03-03');
+  });
+
+  test('a deletion that cannot be made changes nothing and says so', async ({ page, context }) => {
+    const elsewhere = await context.newPage();
+    await elsewhere.goto('/elsewhere');
+    await elsewhere.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('wayloom', 1000);
+      open.onsuccess = () => { open.result.close(); resolve(); };
+    }));
+    await expect(page.locator('#status')).toHaveText(STORE_TAKEN);
+    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
+    await expect(page.locator('#status')).toHaveText(`삭제 실패 · ${STORE_TAKEN}`);
+    expect([await countStored(elsewhere, 'days'), await countStored(elsewhere, 'hidden')]).toEqual([3, 0]);
+  });
+});
+
+test('an import that does not fit the disk says so and leaves the store exactly as it was', async ({ page }) => {
+  // The quota holds only when it is set before the page's address first touches its storage.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: 'http://localhost:8765', quotaSize: 3 * 1024 * 1024 });
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await page.goto('/');
+  await importDays(page, DAYS);
+  const before = await storedDays(page);
+  const digests = await countStored(page, 'digests');
+  // Days of many points, with addresses that do not compress: more than the room left.
+  const big = {};
+  for (const date of ['2024-04-01', '2024-04-02', '2024-04-03']) {
+    big[date] = dayPoints(date, { count: 10000, seed: 9 }).map((p, i) => ({ ...p, lot: `${i} ${Math.random().toString(36)}` }));
+  }
+  await page.locator('#zip').setInputFiles(archiveOf(big, 'big.zip'));
+  await expect(page.locator('#status')).toHaveText(importFailed('저장 공간이 부족합니다. 저장된 기록은 그대로입니다.'), { timeout: 20_000 });
+  expect(await storedDays(page)).toEqual(before);
+  expect(await countStored(page, 'digests')).toBe(digests);
+});
