@@ -2,14 +2,17 @@
 // Import benchmark: an archive near the limits (at least 50 days of 10,000
 // points) imported through the real page (served by the real launcher) in
 // Chromium, timed from the file being chosen to the success message, with the
-// page's longest task and peak JS heap; in the same run, on the same bytes in
-// the same browser, two baselines doing only the unavoidable work: (a) the
-// floor, DecompressionStream + JSON.parse + one IndexedDB transaction; (b) the
-// same with fflate in place of DecompressionStream. Then, in the same page, the
-// backup of the store the import left ("전체 기록 백업"), timed from the click
-// to its success message, with its files and peak JS heap. Prints medians and
-// ratios; exits 1 when the import takes more than 1.5 times the floor or the
-// backup more than 1.5 times the import.
+// page's longest task and peak JS heap; then the same archive again over the
+// store the first import left (the usual case: a phone's archive holds its
+// whole history, so most imports repeat most days). In the same run, on the
+// same bytes in the same browser, two baselines doing only the unavoidable work
+// into an empty store: (a) the floor, DecompressionStream + JSON.parse + one
+// IndexedDB transaction; (b) the same with fflate in place of
+// DecompressionStream. Then, in the same page, the backup of the store the
+// imports left ("전체 기록 백업"), timed from the click to its success message,
+// with its files and peak JS heap. Prints medians and ratios; exits 1 when
+// either import takes more than 1.3 times the floor or the backup more than 1.5
+// times the import.
 //   node bench/import/run.mjs [runs]
 import { resolve } from 'node:path';
 import { isolate, withBrowser, freshPage } from './browser.mjs';
@@ -48,13 +51,15 @@ async function timeBackup(page) {
   return { ...result, days: Number(made[1]), files: Number(made[2]), names: files.sort() };
 }
 
-// An import into a fresh profile, then the backup of what it stored.
+// An import into a fresh profile, the same import again over what it stored,
+// then the backup of the store.
 async function timeImportAndBackup(browser) {
   const page = await freshPage(browser);
   const imported = await timeImport(page);
+  const again = await timeImport(page);
   const backup = await timeBackup(page);
   await page.context().close();
-  return { imported, backup };
+  return { imported, again, backup };
 }
 
 async function timeBaseline(browser, library) {
@@ -69,7 +74,7 @@ async function timeBaseline(browser, library) {
 }
 
 await withBrowser(async (browser) => {
-  const times = { page: [], floor: [], library: [], backup: [] };
+  const times = { page: [], again: [], floor: [], library: [], backup: [] };
   const phases = { floor: [], library: [] };
   let peak = 0;
   let longest = 0;
@@ -79,11 +84,12 @@ await withBrowser(async (browser) => {
   // A warm-up round first, then rounds taking each in turn, so the machine's
   // load falls on all three alike.
   for (let round = 0; round <= RUNS; round++) {
-    const { imported, backup } = await timeImportAndBackup(browser);
+    const { imported, again, backup } = await timeImportAndBackup(browser);
     const floor = await timeBaseline(browser, false);
     const library = await timeBaseline(browser, true);
     if (round === 0) continue;
     times.page.push(imported.ms);
+    times.again.push(again.ms);
     times.floor.push(floor.ms);
     times.library.push(library.ms);
     times.backup.push(backup.ms);
@@ -93,24 +99,25 @@ await withBrowser(async (browser) => {
     phases.floor.push(floor.phases);
     phases.library.push(library.phases);
     peak = Math.max(peak, imported.peak);
-    longest = Math.max(longest, imported.longest);
+    longest = Math.max(longest, imported.longest, again.longest);
   }
-  const [page, floor, library] = [times.page, times.floor, times.library].map(median);
+  const [page, again, floor, library] = [times.page, times.again, times.floor, times.library].map(median);
   const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
   console.log(`import benchmark, Chromium ${browser.version()}, median of ${RUNS} runs`);
   console.log(`archive: ${archive.days} days of 10,000 points; ${(archive.routeBytes / MiB).toFixed(1)} MiB of route JSON, `
     + `${((archive.keptBytes - archive.routeBytes) / MiB).toFixed(1)} MiB of workbooks; file ${(archive.bytes / MiB).toFixed(1)} MiB`);
-  console.log(`import through the page        ${s(page)}`);
-  const met = page <= 1.5 * floor;
-  console.log(`(a) floor: DecompressionStream ${s(floor)}   import/floor   ${(page / floor).toFixed(2)}x `
-    + `(target <= 1.5x: ${met ? 'met' : 'MISSED'}; aim <= 1.2x)`);
+  const within = (ms) => `${(ms / floor).toFixed(2)}x (target <= 1.3x: ${ms <= 1.3 * floor ? 'met' : 'MISSED'})`;
+  console.log(`(a) floor: DecompressionStream ${s(floor)}   into an empty store`);
+  console.log(`import through the page        ${s(page)}   import/floor   ${within(page)}`);
+  console.log(`the same import over itself    ${s(again)}   again/floor    ${within(again)}`);
+  const met = page <= 1.3 * floor && again <= 1.3 * floor;
   console.log(`(b) library: fflate            ${s(library)}   import/library ${(page / library).toFixed(2)}x`);
   for (const [name, list] of Object.entries(phases)) {
     const parts = Object.keys(list[0]).map((k) => `${k} ${(median(list.map((p) => p[k])) / 1000).toFixed(2)} s`);
     console.log(`  ${name} by phase: ${parts.join(', ')}`);
   }
   console.log(`peak JS heap during the import (sampled every 5 ms): ${(peak / MiB).toFixed(0)} MiB`);
-  console.log(`longest main-thread task during the import: ${longest.toFixed(0)} ms (aim <= 300 ms)`);
+  console.log(`longest main-thread task during the imports: ${longest.toFixed(0)} ms (aim <= 300 ms)`);
   const ratio = median(times.backup) / page;
   const backupMet = ratio <= 1.5;
   console.log(`backup of the imported store   ${s(median(times.backup))}   backup/import  ${ratio.toFixed(2)}x `
