@@ -77,3 +77,21 @@ export async function countRecords({ shape, store }) {
   db.close();
   return count;
 }
+
+// The places a version-2 store names, as [region, road, lot]: kept in blocks of numbered places,
+// where a place taken away leaves a null region.
+export async function readPlaces({ shape }) {
+  const db = await new Promise((done, fail) => {
+    const open = indexedDB.open(shape.name, shape.version);
+    open.onsuccess = () => done(open.result);
+    open.onerror = () => fail(open.error);
+  });
+  const blocks = await new Promise((done, fail) => {
+    const all = db.transaction('places').objectStore('places').getAll();
+    all.onsuccess = () => done(all.result);
+    all.onerror = () => fail(all.error);
+  });
+  db.close();
+  return blocks.flatMap((block) => block.region.map((region, k) => [region, block.road[k], block.lot[k]]))
+    .filter(([region]) => region !== null && region !== undefined);
+}

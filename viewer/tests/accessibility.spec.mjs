@@ -49,6 +49,24 @@ test('browser mode has no violation with search results shown, found and not fou
   }
 });
 
+test('browser mode has no violation in the delete dialog, nor with days in the bin', async ({ page }) => {
+  await page.clock.setFixedTime(NOW);
+  await page.goto('/');
+  await storeDays(page, [{ date: TODAY, points: DAY }]);
+  await showDate(page, TODAY);
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  const dialog = page.getByRole('dialog', { name: '기록 지우기' });
+  await expect(dialog).toBeVisible();
+  expect(await violations(page), 'delete dialog').toEqual([]);
+  await dialog.getByRole('button', { name: '지우기', exact: true }).click();
+  await page.getByRole('button', { name: '지도 설정' }).click();
+  await page.getByRole('button', { name: '기간 지우기' }).click();
+  expect(await violations(page), 'range dialog').toEqual([]);
+  await page.keyboard.press('Escape');
+  await expect(page.locator('#bin-summary')).toHaveText(`휴지통 1일 · ${TODAY} ~ ${TODAY}`);
+  expect(await violations(page), 'bin').toEqual([]);
+});
+
 test('phone mode has no violation on any tab nor in the export dialog', async ({ page, phone }) => {
   await page.clock.setFixedTime(NOW);  // axe runs on timers, so they must not be paused
   await phone.open({ options: { enabled: true }, days: { [TODAY]: DAY } });

@@ -2,7 +2,7 @@
 // emptying for good; and a store that fails safe (a full disk, a damaged day, another tab).
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { NO_RECORDS, UNREADABLE, STORE_TAKEN, importFailed, lookupFailed } from '../../toolkit/page-texts.mjs';
-import { archiveOf, importDays, showDate, storeDays, storedDays, countStored } from './support/view.mjs';
+import { archiveOf, importDays, showDate, storeDays, storedDays, storedPlaces, countStored } from './support/view.mjs';
 import { dayPoints } from '../../toolkit/days.mjs';
 
 const HOME = { region: '서울특별시 마포구 서교동', road: '서울특별시 마포구 양화로 160', lot: '서교동 353-1' };
@@ -114,7 +114,8 @@ test.describe('with three days stored', () => {
   }
 
   test('the bin lasts across a reload; emptying it asks again and deletes for good', async ({ page }) => {
-    const places = await countStored(page, 'places');
+    const roads = async () => (await storedPlaces(page)).map(([, road]) => road).sort();
+    expect(await roads()).toEqual([WORK.road, HOME.road].sort());
     await openSettings(page);
     await page.getByRole('button', { name: '전체 기록 지우기' }).click();
     await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
@@ -137,8 +138,7 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#status')).toHaveText('휴지통의 2일을 완전히 지웠습니다.');
     await expect(page.locator('#bin-summary')).toHaveText('휴지통이 비어 있습니다.');
     expect(await storedDays(page).then((list) => list.map((d) => d.date))).toEqual(['2024-03-05']);
-    expect(places).toBe(2);
-    expect(await countStored(page, 'places')).toBe(1);
+    expect(await roads()).toEqual([WORK.road]);
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
     await expect(page.locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
   });

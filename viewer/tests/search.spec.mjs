@@ -4,7 +4,7 @@
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { importFailed } from '../../toolkit/page-texts.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
-import { selectedRows, archiveOf, importDays } from './support/view.mjs';
+import { selectedRows, archiveOf, importDays, storedPlaces } from './support/view.mjs';
 
 const FOREST = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273', lot: '성수동1가 685 Seoul Forest' };
 const OFFICE = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -127,4 +127,24 @@ test('fifty days at a time, and more on asking', async ({ page }) => {
   await expect(results(page).getByRole('listitem')).toHaveCount(60);
   await expect(results(page).getByRole('listitem').last()).toHaveText(/^2024-01-01 /);
   await expect(results(page).getByRole('button', { name: '더 보기' })).toBeHidden();
+});
+
+test('two tabs importing the same new place number it once, and each finds the other\'s days at once', async ({ page, context }) => {
+  const other = await context.newPage();
+  await other.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await other.goto('/');
+  // Each tab has numbered places of its own before the other adds the same new one.
+  await importDays(page, { '2024-03-01': day('2024-03-01', [['08:00:00', OFFICE]]) }, 'a.zip');
+  await importDays(other, { '2024-03-02': day('2024-03-02', [['08:00:00', FOREST]]) }, 'b.zip');
+  const PARK = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273 서울숲', lot: '성수동1가 678-1' };
+  await importDays(page, { '2024-03-03': day('2024-03-03', [['08:00:00', PARK]]) }, 'c.zip');
+  await box(page).fill('서울숲');
+  await expect(results(page).getByRole('button')).toHaveText([/^2024-03-03 /]);
+  await importDays(other, { '2024-03-04': day('2024-03-04', [['08:00:00', PARK], ['09:00:00', OFFICE]]) }, 'd.zip');
+  const roads = (await storedPlaces(page)).map(([, road]) => road).sort();
+  expect(roads).toEqual([OFFICE.road, FOREST.road, PARK.road].sort());
+  for (const tab of [page, other]) {
+    await box(tab).fill('서울숲');
+    await expect(results(tab).getByRole('button')).toHaveText([/^2024-03-04 /, /^2024-03-03 /]);
+  }
 });

@@ -3,7 +3,7 @@
 // table, the selection, the schematic canvas and the elements that change.
 import { writeFileSync } from 'node:fs';
 import { test, expect } from './fixtures.mjs';
-import { V1, CURRENT, writeDays, readDays, countRecords } from '../../../toolkit/day-store.mjs';
+import { V1, CURRENT, writeDays, readDays, countRecords, readPlaces } from '../../../toolkit/day-store.mjs';
 import { XLSX, routeFile, routeName, bookName } from '../../../toolkit/days.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { imported } from '../../../toolkit/page-texts.mjs';
@@ -17,6 +17,11 @@ export async function storeDays(page, days, shape = CURRENT) {
 // Every record in the page's database (see readDays).
 export function storedDays(page, shape = CURRENT) {
   return page.evaluate(readDays, { shape });
+}
+
+// The addresses of the places the page's store names.
+export function storedPlaces(page) {
+  return page.evaluate(readPlaces, { shape: CURRENT });
 }
 
 // How many records one of the page's stores holds.
