@@ -38,11 +38,15 @@ test.describe('a day of 10,000 points', () => {
     await expectSelected(page, COUNT - 1);
   });
 
-  test('↓ steps past the rows first made, End and Home go to the ends, the row in view and focused', async ({ page }) => {
+  test('↓ steps past the rows first made, End and Home go to the ends, the row in view and focused, even scrolled away', async ({ page }) => {
     await timeButton(page, 0).focus();
     const moves = [...Array(25).fill(['ArrowDown']).map(([key], i) => [key, i + 1]), ['End', COUNT - 1], ['ArrowDown', COUNT - 1],
       ['ArrowUp', COUNT - 2], ['Home', 0]];
     await walkKeys(page, moves);
+    // Scrolled away from its row and back, the time button has focus again, and the keys go on.
+    await scrollTable(page, 300_000);
+    await scrollTable(page, 0);
+    await walkKeys(page, [['ArrowDown', 1]]);
   });
 
   test('assistive technology hears a table of 10,000 rows under its header, each row at its place', async ({ page }) => {
