@@ -40,7 +40,7 @@ test.describe('a day of 10,000 points', () => {
 
   test('↓ steps past the rows first made, End and Home go to the ends, the row in view and focused, even scrolled away', async ({ page }) => {
     await timeButton(page, 0).focus();
-    const moves = [...Array(25).fill(['ArrowDown']).map(([key], i) => [key, i + 1]), ['End', COUNT - 1], ['ArrowDown', COUNT - 1],
+    const moves = [...Array.from({ length: 25 }, (_, i) => ['ArrowDown', i + 1]), ['End', COUNT - 1], ['ArrowDown', COUNT - 1],
       ['ArrowUp', COUNT - 2], ['Home', 0]];
     await walkKeys(page, moves);
     // Scrolled away from its row and back, the time button has focus again, and the keys go on.
@@ -67,11 +67,10 @@ test.describe('a day of 10,000 points', () => {
 
   test('a poll adding points keeps the scroll position, the rows in view and the selection', async ({ page, phone }) => {
     await scrollTable(page, 300_000);
-    const held = await heldRows(page);
-    const chosen = held[Math.floor(held.length / 2)];
+    const chosen = (await heldRows(page)).at(12);
     await timeButton(page, chosen).click();
     const box = page.locator('.scroll');
-    const before = { scrolled: await box.evaluate((b) => b.scrollTop), held, top: await rowTop(page, chosen) };
+    const before = { scrolled: await box.evaluate((b) => b.scrollTop), held: await heldRows(page), top: await rowTop(page, chosen) };
     const last = DAY.at(-1);
     const added = [1, 2, 3].map((k) => ({ ...last, ms: last.ms + k * 1000, road: `새 도로 ${k}` }));
     await phone.set({ days: { [TODAY]: [...DAY, ...added] } });
