@@ -1,16 +1,36 @@
 // Functions run inside the viewer page by page.evaluate. Each times one thing
-// a user does, from its start until the next frame has been painted, so the
-// figures are what the user waits for.
+// a user does, from its start until the frame that shows its result has been
+// painted, so the figures are what the user waits for.
 
 // Installed before the page script: waiting for the next painted frame, and
-// for a condition on the page. A message posted from inside a frame's
+// for a condition on the page, and the main thread's long stretches (50 ms or
+// more), so each figure can name the longest one it took: long tasks, and long
+// animation frames, which count a frame's rendering and its callbacks too
+// (work done there is no long task). A message posted from inside a frame's
 // animation callback is handled only after that frame's rendering.
 export function installBench() {
+  const tasks = [];
+  for (const type of ['longtask', 'long-animation-frame']) {
+    if (PerformanceObserver.supportedEntryTypes.includes(type)) {
+      new PerformanceObserver((list) => tasks.push(...list.getEntries())).observe({ type });
+    }
+  }
+  const afterRendering = (then) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = then;
+    channel.port2.postMessage(0);
+  };
   window.__bench = {
-    nextPaint: () => new Promise((done) => requestAnimationFrame(() => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => done();
-      channel.port2.postMessage(0);
+    nextPaint: () => new Promise((done) => requestAnimationFrame(() => afterRendering(() => done()))),
+    // An action started as a frame begins, until that frame is painted: the work and the
+    // rendering that shows it, without the wait for a frame to begin (up to 16 ms, as much as
+    // a small action costs). For actions done within the frame's own callbacks, their
+    // promises settled at once, as the phone's bridge answers at once: { t0, took }.
+    framed: (action) => new Promise((done, fail) => requestAnimationFrame(() => {
+      const t0 = performance.now();
+      let finished = false;
+      Promise.resolve(action()).then(() => { finished = true; }, fail);
+      afterRendering(() => (finished ? done({ t0, took: performance.now() - t0 }) : fail(new Error('the action outlasted its frame'))));
     })),
     // The page's own queued work done: a new day leaves a notice per row to hand out.
     settled: () => new Promise((done) => requestIdleCallback(() => done(), { timeout: 3000 })),
@@ -23,22 +43,39 @@ export function installBench() {
       });
       seen.observe(document.body, { subtree: true, childList: true, characterData: true });
     }),
+    // The longest task or frame that ended after t0 (the thread runs one at a time, so those
+    // are the ones from t0 on, and the frame t0 was taken in), 0 when none took 50 ms; each is
+    // reported after it ends, so a frame and a task later.
+    longestSince: (t0) => new Promise((done) => requestAnimationFrame(() => setTimeout(() => {
+      const after = tasks.filter((task) => task.startTime + task.duration > t0);
+      done(Math.max(0, ...after.map((task) => task.duration)));
+    }, 0))),
   };
 }
 
 // A change of the date field to `date`, as the user makes it, until that day is on screen.
+// In browser mode the day comes from the database, some tasks later.
 export async function timeDateChange(date) {
   const field = document.getElementById('date');
   const count = document.getElementById('count');
+  const change = () => {
+    field.value = date;
+    field.dispatchEvent(new Event('change'));
+  };
   await window.__bench.nextPaint();
-  const t0 = performance.now();
-  field.value = date;
-  field.dispatchEvent(new Event('change'));
-  await window.__bench.until(() => count.textContent.startsWith(date));
-  await window.__bench.nextPaint();
-  const took = performance.now() - t0;
+  let t0 = performance.now();
+  let took;
+  if (window.WayloomApp) {
+    ({ t0, took } = await window.__bench.framed(change));
+  } else {
+    change();
+    await window.__bench.until(() => count.textContent.startsWith(date));
+    await window.__bench.nextPaint();
+    took = performance.now() - t0;
+  }
+  const longest = await window.__bench.longestSince(t0);
   await window.__bench.settled();
-  return { took, count: count.textContent };
+  return { took, longest, count: count.textContent };
 }
 
 // The floor: the same rows built with createElement and textContent, times
@@ -75,10 +112,7 @@ export async function timeSelect(index) {
   row.scrollIntoView({ block: 'nearest' });
   await window.__bench.nextPaint();
   await window.__bench.nextPaint();
-  const t0 = performance.now();
-  row.cells[0].firstElementChild.click();
-  await window.__bench.nextPaint();
-  const took = performance.now() - t0;
+  const { took } = await window.__bench.framed(() => row.cells[0].firstElementChild.click());
   if (row.getAttribute('aria-current') !== 'true') throw new Error('the row was not selected');
   return took;
 }
@@ -89,10 +123,7 @@ export async function timePick(index) {
   const point = shown.points[index];
   const offset = mapView.map.getProjection().fromCoordToOffset(new naver.maps.LatLng(point.lat, point.lon));
   await window.__bench.nextPaint();
-  const t0 = performance.now();
-  window.__naver.clickMap(offset.x, offset.y);
-  await window.__bench.nextPaint();
-  const took = performance.now() - t0;
+  const { took } = await window.__bench.framed(() => window.__naver.clickMap(offset.x, offset.y));
   if (shown.selected !== index) throw new Error(`the pick selected ${shown.selected}, not ${index}`);
   return took;
 }
@@ -100,10 +131,7 @@ export async function timePick(index) {
 // One phone-mode poll, as the page's timer makes it, until its result is painted.
 export async function timePoll() {
   await window.__bench.nextPaint();
-  const t0 = performance.now();
-  await refresh();
-  await window.__bench.nextPaint();
-  return performance.now() - t0;
+  return (await window.__bench.framed(refresh)).took;
 }
 
 // A poll that brings the shown day with one point more, as a recording host
@@ -112,12 +140,23 @@ export async function timePollAdding(date) {
   const before = shown.points.length;
   window.__host.addPoint(date);
   await window.__bench.nextPaint();
-  const t0 = performance.now();
-  await refresh();
-  await window.__bench.nextPaint();
-  const took = performance.now() - t0;
+  const { t0, took } = await window.__bench.framed(refresh);
   if (shown.points.length !== before + 1) throw new Error(`the poll showed ${shown.points.length} points, not ${before + 1}`);
-  return took;
+  return { took, longest: await window.__bench.longestSince(t0) };
+}
+
+// The table scrolled to its end, as a user's finger takes it there, and a press of the last
+// row's time button, until the selection is painted.
+export async function timeSelectScrolled() {
+  const box = document.querySelector('.scroll');
+  box.scrollTop = box.scrollHeight;
+  await window.__bench.nextPaint();
+  await window.__bench.nextPaint();
+  const row = document.getElementById('rows').lastElementChild;
+  const last = shown.points.length - 1;
+  const { t0, took } = await window.__bench.framed(() => row.cells[0].firstElementChild.click());
+  if (row.getAttribute('aria-current') !== 'true' || shown.selected !== last) throw new Error('the last row was not selected');
+  return { took, longest: await window.__bench.longestSince(t0) };
 }
 
 // The day's summary and stays alone, on the day shown.

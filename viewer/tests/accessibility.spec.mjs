@@ -1,19 +1,11 @@
 // An automated accessibility audit (axe-core) of every state a user reaches:
 // both modes, each tab with a day shown, and the export dialog open.
-import { createRequire } from 'node:module';
 import { test, expect, pointsOn, TODAY, NOW } from './support/fixtures.mjs';
 import { storeDays, showDate } from './support/view.mjs';
 import { INDEX_BUILT } from '../../toolkit/page-texts.mjs';
+import { violations } from './support/audit.mjs';
 
-const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);
-
-// Every violation as "rule: target", so a failure names what to mend.
-async function violations(page) {
-  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
-  const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
-  return found.flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
-}
 
 async function auditTabs(page) {
   for (const tab of ['날짜별 지도', '엑셀 조회', '기록 설정', '지도 설정']) {

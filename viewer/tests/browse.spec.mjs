@@ -2,7 +2,7 @@
 // of recorded days, and the keyboard in the table and on the page.
 import { writeFileSync } from 'node:fs';
 import { test, expect, pointsOn, TODAY, NOW, pauseClock } from './support/fixtures.mjs';
-import { openWithStored, showDate, expectSelected, timeButton } from './support/view.mjs';
+import { openWithStored, showDate, timeButton, walkKeys } from './support/view.mjs';
 import { imported, importFailed } from '../../toolkit/page-texts.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries } from '../../toolkit/days.mjs';
@@ -117,12 +117,7 @@ test('arrows, Home and End on a time button move the selection without wrapping'
   await expect(page.locator('#rows tr')).toHaveCount(40);
   await timeButton(page, 0).focus();
   const moves = [['ArrowUp', 0], ['ArrowDown', 1], ['ArrowDown', 2], ['End', 39], ['ArrowDown', 39], ['ArrowUp', 38], ['Home', 0]];
-  for (const [key, index] of moves) {
-    await page.keyboard.press(key);
-    await expectSelected(page, index);
-    await expect(timeButton(page, index)).toBeFocused();
-    await expect(timeButton(page, index)).toBeInViewport();
-  }
+  await walkKeys(page, moves);
 });
 
 test('"[" and "]" step between recorded days, but not in the date field', async ({ page }) => {

@@ -190,7 +190,7 @@ test('every time cell shows the Seoul clock, also where the zone changed its off
     Date.parse('2024-03-09T23:59:59.999+09:00'), Date.parse('2024-03-09T00:00:00+09:00'));
   const day = instants.map((ms) => ({ ms, lat: 37.5, lon: 127, region: '', road: '', lot: '' }));
   await phone.openDay(day);
-  const shown = await page.locator('#rows tr td:first-child').allTextContents();
+  const shown = (await tableText(page)).map(([time]) => time);
   const expected = await page.evaluate((list) => {
     const clock = new Intl.DateTimeFormat('ko-KR', {
       timeZone: 'Asia/Seoul', hourCycle: 'h23', hour: '2-digit', minute: '2-digit', second: '2-digit',

@@ -2,6 +2,7 @@
 // screen: they are still found, reached and read, and the header stays put.
 import { test, expect, TODAY, pauseClock } from './support/fixtures.mjs';
 import { openWithStored, expectSelected, timeButton } from './support/view.mjs';
+import { accessibilityTree } from './support/audit.mjs';
 import { dayPoints } from '../../toolkit/days.mjs';
 
 const COUNT = 3000;
@@ -34,20 +35,6 @@ test('the header row stays at the top of the scrolling box', async ({ page }) =>
     await expect.poll(async () => Math.round((await header.boundingBox()).y - (await box.boundingBox()).y)).toBe(0);
   }
 });
-
-// The accessibility tree as the browser gives it to assistive technology.
-async function accessibilityTree(page) {
-  const cdp = await page.context().newCDPSession(page);
-  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
-  await cdp.detach();
-  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
-  const role = (n) => n.role?.value;
-  const children = (n) => (n.childIds || []).map((id) => byId.get(id));
-  const text = (n) => n.name?.value;
-  const rows = nodes.filter((n) => role(n) === 'row');
-  const cells = (row) => children(row).filter((n) => ['cell', 'columnheader'].includes(role(n)));
-  return { tables: nodes.filter((n) => role(n) === 'table').length, rows, cells, role, text };
-}
 
 test('assistive technology sees a table with a header row and a row per point', async ({ page }) => {
   const tree = await accessibilityTree(page);

@@ -4,7 +4,7 @@
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { tableRows } from '../../toolkit/page-texts.mjs';
-import { showDate, tableText, selectedRows, timeButton, recordChanges } from './support/view.mjs';
+import { showDate, tableText, selectedRows, timeButton, scrollToRow, scrollTable, recordChanges } from './support/view.mjs';
 
 // n points a minute apart from 09:00, each with its own addresses.
 const day = (n, from = 0) => Array.from({ length: n }, (_, k) => {
@@ -20,21 +20,22 @@ async function shown(page) {
   return { ...texts, table: await tableText(page), selected: await selectedRows(page) };
 }
 
-// Marks the rows now in the table, and says later which of them are still there.
-const markRows = (page) => page.locator('#rows tr').evaluateAll((rows) => rows.forEach((r) => { r.kept = true; }));
+// Marks the rows now in the table (how many), and says later which of them are still there.
+const markRows = (page) => page.locator('#rows tr').evaluateAll((rows) => rows.map((r) => { r.kept = true; }).length);
 const keptRows = (page) => page.locator('#rows tr').evaluateAll((rows) => rows.filter((r) => r.kept).length);
 
 test('polls adding one point, then several, add only their rows and keep selection, detail and scroll', async ({ page, phone }) => {
   await phone.openDay(day(60));
+  await scrollToRow(page, 30);
   await timeButton(page, 30).click();
-  await page.locator('.scroll').evaluate((box) => { box.scrollTop = 700; });
-  await markRows(page);
+  await scrollTable(page, 700);
+  const marked = await markRows(page);
   const announced = await recordChanges(page, ['detail']);
   for (const total of [61, 66]) {
     await phone.set({ days: { [TODAY]: day(total) } });
     await poll(page);
     await expect(page.locator('#count')).toHaveText(`${TODAY} · ${total}개 지점`);
-    expect(await keptRows(page)).toBe(60);
+    expect(await keptRows(page)).toBe(marked);
   }
   expect(await selectedRows(page)).toEqual([30]);
   expect(await announced.seen()).toEqual([]);
@@ -45,6 +46,7 @@ test('polls adding one point, then several, add only their rows and keep selecti
   // The same day shown in full, with the same point selected, looks the same.
   await showDate(page, '2024-03-01');
   await showDate(page, TODAY);
+  await scrollToRow(page, 30);
   await timeButton(page, 30).click();
   expect(await keptRows(page)).toBe(0);
   expect(await shown(page)).toEqual(grown);

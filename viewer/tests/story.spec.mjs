@@ -4,6 +4,7 @@
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { expectSelected, recordChanges } from './support/view.mjs';
+import { countLine } from '../../toolkit/page-texts.mjs';
 
 const NO_STAYS = '머문 곳이 없습니다.';
 const minute = 60_000;
@@ -93,11 +94,11 @@ test('polls adding a few points at a time tell the same story as the whole day w
   for (let count = 6; count <= day.length; count += 3) {
     await phone.set({ days: { [TODAY]: day.slice(0, count) } });
     await poll(page);
-    await expect(page.locator('#rows tr')).toHaveCount(count);
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, count));
     const told = [await page.locator('#summary').textContent(), await stayTexts(page)];
     await page.locator('#date').fill('2024-03-01');
     await page.locator('#date').fill(TODAY);
-    await expect(page.locator('#rows tr')).toHaveCount(count);
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, count));
     expect([await page.locator('#summary').textContent(), await stayTexts(page)], `${count} points`).toEqual(told);
   }
   expect(await stayTexts(page)).toEqual(['08:04–08:27 · 23분 · 강남대로 396']);

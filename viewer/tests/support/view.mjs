@@ -46,15 +46,64 @@ export async function showDate(page, date) {
   await page.locator('#date').fill(date);
 }
 
-// Texts of the table, one array of four cells per row.
-export function tableText(page) {
-  return page.locator('#rows tr').evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+// In phone mode the table holds only the rows near its view; every row tells its place among
+// the table's rows (aria-rowindex, the header's is 1), so a point's row is found by it.
+export function rowOf(page, index) {
+  return page.locator(`#rows tr[aria-rowindex="${index + 2}"]`);
 }
 
-// Indices of the rows marked as the current one for assistive technology.
+// Runs in the page: the texts of the table's rows by point, as a user scrolling through the
+// table reads them. When the table holds only some rows it is scrolled from its top, half a
+// view at a time, until it has held every row or, with `until`, that point's row; then it goes
+// back to where it was, unless it was to stay at that row.
+async function readRows(body, { until = -1, stay = false }) {
+  const box = body.closest('.scroll');
+  const count = Number(body.parentNode.getAttribute('aria-rowcount')) - 1;
+  const seen = new Map();
+  const look = () => {
+    for (const row of body.rows) seen.set(Number(row.getAttribute('aria-rowindex')) - 2, [...row.cells].map((c) => c.textContent));
+    return until >= 0 ? seen.has(until) && body.querySelector(`[aria-rowindex="${until + 2}"]`) : seen.size >= count;
+  };
+  // A scroll that moves the box is followed by its event, which the page handles first.
+  const scrollTo = async (y) => {
+    const from = box.scrollTop;
+    box.scrollTop = y;
+    if (box.scrollTop !== from) await new Promise((done) => box.addEventListener('scroll', done, { once: true }));
+  };
+  const was = box.scrollTop;
+  if (!look()) {
+    for (let y = 0; ; y += box.clientHeight / 2) {
+      await scrollTo(y);
+      if (look() || box.scrollTop + box.clientHeight >= box.scrollHeight - 1) break;
+    }
+    if (!stay) await scrollTo(was);
+  }
+  return [...seen].sort((a, b) => a[0] - b[0]).map(([, texts]) => texts);
+}
+
+// The table scrolled to y, as a user scrolls it, once the page has followed the scroll.
+export function scrollTable(page, y) {
+  return page.locator('.scroll').evaluate((box, to) => new Promise((done) => {
+    const from = box.scrollTop;
+    box.scrollTop = to;
+    if (box.scrollTop === from) done();
+    else box.addEventListener('scroll', () => done(), { once: true });
+  }), y);
+}
+
+// Texts of the table, one array of four cells per row.
+export function tableText(page) {
+  return page.locator('#rows').evaluate(readRows, {});
+}
+
+// The table scrolled, as a user does, until it holds the row of the point at index.
+export async function scrollToRow(page, index) {
+  await page.locator('#rows').evaluate(readRows, { until: index, stay: true });
+}
+
+// Indices of the points whose rows are marked as the current one for assistive technology.
 export function selectedRows(page) {
-  return page.locator('#rows tr').evaluateAll((rows) => rows
-    .map((r, i) => [i, r.getAttribute('aria-current')]).filter(([, current]) => current === 'true').map(([i]) => i));
+  return page.locator('#rows tr[aria-current="true"]').evaluateAll((rows) => rows.map((r) => Number(r.getAttribute('aria-rowindex')) - 2));
 }
 
 // Which of these buttons are shown as pressed: one boolean each.
@@ -62,16 +111,27 @@ export function pressed(locator) {
   return locator.evaluateAll((all) => all.map((b) => b.getAttribute('aria-pressed') === 'true'));
 }
 
-// The row at index is marked and the detail shows that row's four texts.
+// The row of the point at index is marked and the detail shows that row's four texts.
 export async function expectSelected(page, index) {
   await expect.poll(() => selectedRows(page)).toEqual([index]);
-  const row = await page.locator('#rows tr').nth(index).locator('td').allTextContents();
+  const row = await rowOf(page, index).locator('td').allTextContents();
   await expect(page.locator('#detail')).toBeVisible();
   await expect(page.locator('#detail p')).toHaveText(row);
 }
 
 export function timeButton(page, index) {
-  return page.locator('#rows tr').nth(index).locator('button');
+  return rowOf(page, index).locator('button');
+}
+
+// Presses each key on the focused time button: the point after it is selected, and its time
+// button focused and in view. moves: [[key, index], ...]
+export async function walkKeys(page, moves) {
+  for (const [key, index] of moves) {
+    await page.keyboard.press(key);
+    await expectSelected(page, index);
+    await expect(timeButton(page, index)).toBeFocused();
+    await expect(timeButton(page, index)).toBeInViewport();
+  }
 }
 
 // From now on, each time one of the elements with these ids changes (its text,
