@@ -4,7 +4,8 @@
 // bench/day/in-page.mjs's installBench.
 
 // Opens the tab on the year of `date` and waits until its range is drawn;
-// answers how long that took (the first time, it loads every digest).
+// answers how long that took (the first time, it loads every digest). Then
+// waits for the outlines it reads in the background.
 export async function openOverview(date) {
   el('date').value = date;
   el('span-count').textContent = '';
@@ -12,7 +13,10 @@ export async function openOverview(date) {
   changeTab('overview');
   await window.__bench.until(() => el('span-count').textContent !== '');
   await window.__bench.nextPaint();
-  return performance.now() - t0;
+  const took = performance.now() - t0;
+  // The tab goes on to keep every day's outline in the background: let it finish first.
+  while (overview.keeping) await new Promise((done) => setTimeout(done, 20));
+  return took;
 }
 
 // A press of "이전 해" or "다음 해" until the other year's grid, totals and months are painted.

@@ -202,8 +202,7 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
     g.fillStyle = '#e6eee5';
     g.fillRect(0, 0, full.width, full.height);
     g.strokeStyle = '#247752';
-    g.lineWidth = 1.5;
-    g.lineJoin = 'round';
+    g.lineWidth = 1;
     g.beginPath();
     for (const { points } of list) {
       points.forEach((p, i) => {
@@ -213,10 +212,10 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
       });
     }
     g.stroke();
-    // Ink: nearer the line's colour than the background's (green 0x77 against 0xee).
+    // Ink: a quarter or more of the line's colour (green 0x77 over 0xee).
     const ink = (c) => {
       const { data } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
-      return Uint8Array.from({ length: data.length / 4 }, (_, i) => data[4 * i + 1] < 178);
+      return Uint8Array.from({ length: data.length / 4 }, (_, i) => data[4 * i + 1] <= 0xee - 0x77 / 4);
     };
     const [a, b] = [ink(canvas), ink(full)];
     const w = canvas.width;
