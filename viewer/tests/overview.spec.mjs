@@ -287,3 +287,9 @@ test('the stays of a range grouped by place, most days first, each searching its
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toBeFocused();
   await expect(page.locator('#results-count')).toHaveText('2일에서 찾았습니다.');
 });
+
+test('phone mode keeps its own tabs', async ({ page, phone }) => {
+  await phone.open({ options: { enabled: true } });
+  await expect(page.getByRole('button', { name: '기록 설정' })).toBeVisible();
+  await expect(page.getByRole('button', { name: '한눈에 보기' })).toHaveCount(0);
+});
