@@ -34,7 +34,7 @@ function fakeMaps(scale) {
     constructor(opts) {
       super('Polyline', opts);
       calls.push(['Polyline', { id: this.id, path: opts.path.map(at), strokeColor: opts.strokeColor,
-        strokeWeight: opts.strokeWeight, onMap: !!opts.map }]);
+        strokeWeight: opts.strokeWeight, onMap: !!opts.map, ...(opts.clickable ? { clickable: true } : {}) }]);
       overlays.push(this);
     }
     // The provider's path is a live array: a point pushed onto it extends the line on the map.
@@ -59,10 +59,13 @@ function fakeMaps(scale) {
     constructor() { this.points = []; }
     extend(p) { this.points.push(at(p)); return this; }
   }
+  // Each map is kept by its element's id; `map` is the first one made (the day's).
   class Map {
     constructor(element, opts) {
       calls.push(['Map', { id: element.id, center: at(opts.center), zoom: opts.zoom }]);
-      window.__naver.map = this;
+      this.elementId = element.id;
+      window.__naver.maps[element.id] = this;
+      window.__naver.map ||= this;
     }
     getProjection() {
       return { fromCoordToOffset: (p) => ({ x: p.lng() * scale, y: -p.lat() * scale }) };
@@ -90,9 +93,11 @@ function fakeMaps(scale) {
   window.__naver = {
     calls,
     map: null,
-    // What is on the map now: the paths of live polylines and the live marker's position.
-    live() {
-      const on = overlays.filter((o) => o.map);
+    maps: {},
+    // What is on the maps now (on the map in that element, with `elementId`): the paths of
+    // live polylines and the live marker's position.
+    live(elementId) {
+      const on = overlays.filter((o) => o.map && (!elementId || o.map.elementId === elementId));
       return {
         paths: on.filter((o) => o.kind === 'Polyline').map((o) => ({
           path: o.opts.path.map(at), strokeColor: o.opts.strokeColor, strokeWeight: o.opts.strokeWeight })),
@@ -103,6 +108,12 @@ function fakeMaps(scale) {
     clickMap(x, y) {
       const coord = new LatLng(-y / scale, x / scale);
       for (const l of listeners) if (l.target === window.__naver.map && l.name === 'click') l.handler({ coord });
+    },
+    // A user's click on the n-th live polyline on the map in that element, at a position.
+    clickLine(elementId, n, lat, lng) {
+      const line = overlays.filter((o) => o.kind === 'Polyline' && o.map?.elementId === elementId)[n];
+      if (!line) throw new Error(`no polyline ${n} on ${elementId}`);
+      for (const l of listeners) if (l.target === line && l.name === 'click') l.handler({ coord: new LatLng(lat, lng), overlay: line });
     },
     clickMarker() {
       const marker = overlays.filter((o) => o.kind === 'Marker' && o.map).pop();
@@ -140,10 +151,11 @@ export async function naverFake(page, { answer = 'serve', hold } = {}) {
   return {
     requests,
     calls: (name) => inPage((n) => window.__naver.calls.filter((c) => !n || c[0] === n), name),
-    live: () => inPage(() => window.__naver.live()),
+    live: (elementId) => inPage((id) => window.__naver.live(id), elementId),
     loaded: () => inPage(() => !!window.__naver?.map),
     clickMap: (x, y) => inPage(([cx, cy]) => window.__naver.clickMap(cx, cy), [x, y]),
     clickMarker: () => inPage(() => window.__naver.clickMarker()),
+    clickLine: (elementId, n, lat, lng) => inPage((a) => window.__naver.clickLine(...a), [elementId, n, lat, lng]),
     // The provider's answer to a key it does not accept.
     refuse: () => inPage(() => window.navermap_authFailure()),
   };

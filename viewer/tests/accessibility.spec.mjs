@@ -8,7 +8,7 @@ import { violations } from './support/audit.mjs';
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);
 
 async function auditTabs(page) {
-  for (const tab of ['날짜별 지도', '엑셀 조회', '기록 설정', '지도 설정']) {
+  for (const tab of ['날짜별 지도', '엑셀 조회', '한눈에 보기', '기록 설정', '지도 설정']) {
     const button = page.getByRole('button', { name: tab, exact: true });
     if (!(await button.count())) continue;
     await button.click();
@@ -28,7 +28,7 @@ test('browser mode has no violation on any tab, with a day shown and without', a
   await auditTabs(page);
 });
 
-test('browser mode has no violation with search results shown, found and not found', async ({ page }) => {
+test('browser mode has no violation with search results shown, found and not found, nor on a year with its day', async ({ page }) => {
   await page.clock.setFixedTime(NOW);
   await page.goto('/');
   await storeDays(page, [{ date: TODAY, points: DAY }]);
@@ -39,6 +39,11 @@ test('browser mode has no violation with search results shown, found and not fou
     await expect(page.getByRole('region', { name: '검색 결과' }).locator('#results-count')).toHaveText(count);
     expect(await violations(page), query).toEqual([]);
   }
+  // The year of that day, with its day as a shaded button and its range drawn.
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await expect(page.getByRole('grid', { name: '2024년 기록한 날' }).getByRole('button')).toHaveCount(1);
+  await expect(page.locator('#span-count')).toHaveText(/^1일 · /);
+  expect(await violations(page), '한눈에 보기').toEqual([]);
 });
 
 test('browser mode has no violation in the delete dialog, nor with days in the bin', async ({ page }) => {

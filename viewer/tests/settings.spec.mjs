@@ -111,7 +111,8 @@ test.describe('the export dialog', () => {
     await expect.poll(() => lastMessage(page)).toBe(LAST_BEFORE_FIRST);
     await page.getByRole('button', { name: '취소' }).click();
     await expect(page.locator('#range')).toBeHidden();
-    expect(await lastMessage(page)).toBe('');
+    // The dialog's close event, which drops the message, comes in a task after it is hidden.
+    await expect.poll(() => lastMessage(page)).toBe('');
     expect(await phone.actions()).toEqual([]);
   });
 

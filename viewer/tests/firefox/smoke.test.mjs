@@ -24,7 +24,7 @@ after(async () => {
   rmSync(files, { recursive: true, force: true });
 });
 
-const BROWSER_TABS = ['날짜별 지도', '엑셀 조회', '지도 설정', '기록 가져오기'];
+const BROWSER_TABS = ['날짜별 지도', '엑셀 조회', '한눈에 보기', '지도 설정', '기록 가져오기'];
 const PHONE_TABS = ['날짜별 지도', '엑셀 조회', '기록 설정', 'PC로 내보내기'];
 const active = (tabs, index) => tabs.map((t, i) => (i === index ? `${t} *` : t));
 
@@ -45,7 +45,7 @@ async function choose(page, path) {
 const showDate = (page, date) => page.locator('#date').fill(date);
 const click = (page, selector) => page.locator(selector).click();
 
-test('browser mode: an import, a date change, the three tabs and the stored days after a reload', async (t) => {
+test('browser mode: an import, a date change, the four tabs and the stored days after a reload', async (t) => {
   const days = dates('2024-03-08', 3);
   const path = join(files, 'records.zip');
   writeFileSync(path, zip(await archiveEntries(days, { count: 12, seed: 5 })));
@@ -71,8 +71,10 @@ test('browser mode: an import, a date change, the three tabs and the stored days
 
     await click(page, '#excel');
     await sees(page, { tabs: active(BROWSER_TABS, 1), shown: ['table-pane', 'download'] });
+    await click(page, '#overview');
+    await sees(page, { tabs: active(BROWSER_TABS, 2), shown: ['overview-pane'], year: ['2024년', 3, '2024-01-01', '2024-12-31'] });
     await click(page, '#settings');
-    await sees(page, { tabs: active(BROWSER_TABS, 2), shown: ['settings-pane'], settings: '지도 설정' });
+    await sees(page, { tabs: active(BROWSER_TABS, 3), shown: ['settings-pane'], settings: '지도 설정' });
     await click(page, '#route');
     await sees(page, { tabs: active(BROWSER_TABS, 0), shown: withDay, ...shownDay('2024-03-09') });
 

@@ -9,13 +9,14 @@ import { setTimeout as delay } from 'node:timers/promises';
 function view() {
   const el = (id) => document.getElementById(id);
   const value = (...ids) => ids.map((id) => el(id).value);
-  const panes = ['map-pane', 'table-pane', 'detail', 'download', 'settings-pane', 'phone-settings', 'range'];
+  const panes = ['map-pane', 'table-pane', 'detail', 'download', 'overview-pane', 'settings-pane', 'phone-settings', 'range'];
   return {
     status: el('status').textContent,
     date: el('date').value,
     count: el('count').textContent,
     rows: [...el('rows').rows].map((row) => [...row.cells].map((cell) => cell.textContent)),
-    tabs: [...document.querySelectorAll('nav button')].map((b) => b.textContent + (b.getAttribute('aria-pressed') === 'true' ? ' *' : '')),
+    tabs: [...document.querySelectorAll('nav button')].filter((b) => !b.hidden)
+      .map((b) => b.textContent + (b.getAttribute('aria-pressed') === 'true' ? ' *' : '')),
     shown: panes.filter((id) => el(id).checkVisibility()),
     route: el('map').querySelector('canvas') ? 'schematic' : el('map').textContent,
     note: el('map-note').textContent,
@@ -23,6 +24,7 @@ function view() {
     toggle: el('toggle').textContent,
     hours: value('start', 'end'),
     range: value('first', 'last'),
+    year: [el('year-title').textContent, el('year-days').querySelectorAll('button').length, el('span-first').value, el('span-last').value],
   };
 }
 

@@ -1,0 +1,295 @@
+// The "한눈에 보기" tab: a year of recorded days (the year buttons, totals, the grid of weeks
+// with its named and shaded days and its keys, the months), the routes of a range of days at
+// once (the range fields and shortcuts, picking a day's line, the one-pixel promise against a
+// full drawing, the map's polylines within their budget), and the stays of a range as places.
+import { test, expect, seoul } from './support/fixtures.mjs';
+import { naverFake } from '../../toolkit/naver-fake.mjs';
+import { beforePage, storeDays } from './support/view.mjs';
+import { V1 } from '../../toolkit/day-store.mjs';
+import { random } from '../../toolkit/days.mjs';
+
+const EARTH_RADIUS = 6371008.8;
+const DEGREE = EARTH_RADIUS * Math.PI / 180;  // metres along a meridian
+
+// A day that goes `km` north along a meridian at `lon`, from 09:00, in points a minute apart
+// (one point for 0 km); `stay` adds a stay of that many minutes at the start, at `place`.
+function walk(date, km, { lon = 127, lat = 37.5, stay = 0, place = {} } = {}) {
+  const points = [];
+  const at = (minute, north, more = {}) => points.push({ ms: seoul(date, '09:00:00') + minute * 60000, lat: lat + north, lon,
+    region: '지역', road: `도로 ${minute}`, lot: '', ...more });
+  for (let m = 0; m <= stay && stay; m += 5) at(m, 0, place);
+  const steps = km ? 4 : 1;
+  for (let s = 0; s < steps; s++) at(stay + 1 + s, (km * 1000 / DEGREE) * (steps > 1 ? s / (steps - 1) : 0));
+  return { date, points };
+}
+
+// Two years with a gap between them (none in 2023); distances chosen for the quarters.
+const DAYS = [
+  walk('2022-12-30', 1.5, { lon: 126.9 }), walk('2022-12-31', 2, { lon: 126.91 }),
+  walk('2024-01-01', 3, { lon: 127.0 }), walk('2024-01-02', 0, { lon: 127.01 }),
+  walk('2024-02-10', 5, { lon: 127.02 }), walk('2024-03-05', 8, { lon: 127.03 }),
+  walk('2024-03-06', 13, { lon: 127.04 }), walk('2024-12-31', 21, { lon: 127.05 }),
+];
+
+// Browser mode on these days stored before the page opens, the date field on `date`, with a
+// map key when given; answers the fake provider's handle (none without a key).
+async function openOverview(page, days, { date = '2024-03-05', key = '' } = {}) {
+  await page.clock.setFixedTime(seoul('2025-01-10', '12:00:00'));
+  const naver = key ? await naverFake(page) : null;
+  await beforePage(page, async () => {
+    await storeDays(page, days, V1);
+    if (key) await page.evaluate((k) => localStorage.setItem('wayloom-map-key', k), key);
+  });
+  await expect(page.locator('#status')).toHaveText('검색 색인을 모두 만들었습니다.');
+  if (date) await page.locator('#date').fill(date);
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await expect(page.locator('#span-count')).toHaveText(/^\d+일 · |기록이 없습니다/);
+  return naver;
+}
+
+const grid = (page, year) => page.getByRole('grid', { name: `${year}년 기록한 날` });
+const dayName = (date, km, n) => `${date} · ${km} km · ${n}개 지점`;
+const monthRows = (page) => page.getByRole('table', { name: '월별 기록' }).locator('tbody tr')
+  .evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent).join(' ')));
+
+test('a year at a glance: the year buttons stop at the stored years, totals, named and shaded days, months', async ({ page }) => {
+  await openOverview(page, DAYS);
+  await expect(page.getByRole('heading', { name: '2024년' })).toBeVisible();
+  await expect(page.getByRole('button', { name: '다음 해' })).toBeDisabled();
+  await expect(page.locator('#year-totals')).toHaveText('기록한 날 6일 · 총 50.0 km · 가장 멀리 이동한 날 2024-12-31 (21.0 km)');
+  const days = grid(page, 2024).getByRole('button');
+  await expect(days).toHaveCount(6);
+  const named = await days.evaluateAll((all) => all.map((b) => [b.getAttribute('aria-label'), b.className]));
+  // Quarters of 0, 3, 5, 8, 13, 21 km: at most 3 km, 5 km, 13 km.
+  expect(named.sort()).toEqual([
+    [dayName('2024-01-01', '3.0', 4), 'step-1'], [dayName('2024-01-02', '0.0', 1), 'step-1'],
+    [dayName('2024-02-10', '5.0', 4), 'step-2'], [dayName('2024-03-05', '8.0', 4), 'step-3'],
+    [dayName('2024-03-06', '13.0', 4), 'step-3'], [dayName('2024-12-31', '21.0', 4), 'step-4'],
+  ]);
+  // Weeks are columns: 2024-01-01 is a Monday, the second row's first week.
+  await expect(grid(page, 2024).getByRole('row').nth(2).getByRole('gridcell').first()).toHaveAccessibleName(dayName('2024-01-01', '3.0', 4));
+  await expect(grid(page, 2024).getByRole('gridcell', { name: '2024-01-03', exact: true })).toBeVisible();
+  await expect(page.locator('#year-legend li')).toHaveText(['3.0 km 이하', '3.0 km – 5.0 km', '5.0 km – 13.0 km', '13.0 km 초과']);
+  expect(await monthRows(page)).toEqual(['1월 2일 3.0 km', '2월 1일 5.0 km', '3월 2일 21.0 km', ...[4, 5, 6, 7, 8, 9, 10, 11]
+    .map((m) => `${m}월 0일 0.0 km`), '12월 1일 21.0 km']);
+
+  // Back over the empty year to the one before it, and no further.
+  await page.getByRole('button', { name: '이전 해' }).click();
+  await expect(page.getByRole('heading', { name: '2022년' })).toBeVisible();
+  await expect(page.getByRole('button', { name: '이전 해' })).toBeDisabled();
+  await expect(page.getByRole('button', { name: '다음 해' })).toBeEnabled();
+  await expect(page.locator('#year-totals')).toHaveText('기록한 날 2일 · 총 3.5 km · 가장 멀리 이동한 날 2022-12-31 (2.0 km)');
+  await expect(grid(page, 2022).getByRole('button')).toHaveCount(2);
+  await page.getByRole('button', { name: '다음 해' }).click();
+  await expect(page.getByRole('heading', { name: '2024년' })).toBeVisible();
+});
+
+test('the grid is one tab stop walked by day and week with the arrows, Home and End; Enter shows the day', async ({ page }) => {
+  await openOverview(page, DAYS, { date: '2024-03-05' });
+  const focused = () => page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+  await page.locator('#year-before').focus();  // the button after it is disabled: Tab goes on to the grid
+  await page.keyboard.press('Tab');
+  expect(await focused()).toBe(dayName('2024-03-05', '8.0', 4));
+  const walkTo = [['ArrowDown', dayName('2024-03-06', '13.0', 4)], ['ArrowDown', '2024-03-07'], ['ArrowRight', '2024-03-14'],
+    ['ArrowUp', '2024-03-13'], ['Home', '2024-03-10'], ['End', '2024-03-16'], ['ArrowLeft', '2024-03-09'],
+    ['Control+Home', dayName('2024-01-01', '3.0', 4)], ['ArrowUp', dayName('2024-01-01', '3.0', 4)], ['Home', dayName('2024-01-01', '3.0', 4)],
+    ['Control+End', dayName('2024-12-31', '21.0', 4)], ['End', dayName('2024-12-31', '21.0', 4)], ['ArrowLeft', '2024-12-24']];
+  for (const [key, name] of walkTo) {
+    await page.keyboard.press(key);
+    expect(await focused(), key).toBe(name);
+  }
+  // Out of the grid and back: the last day reached is the tab stop.
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Shift+Tab');
+  expect(await focused()).toBe('2024-12-24');
+  for (const key of ['ArrowRight', 'Enter']) await page.keyboard.press(key);
+  await expect(page.locator('#date')).toHaveValue('2024-12-31');
+  await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
+  await expect(page.locator('#count')).toHaveText('2024-12-31 · 4개 지점');
+});
+
+const spanCount = (page) => page.locator('#span-count');
+
+async function setRange(page, first, last) {
+  await page.getByLabel('기간 시작').fill(first);
+  await page.getByLabel('기간 끝').fill(last);
+}
+
+// The page's own placing of a position on the range schematic, in the window's pixels.
+function onSchematic(page, lat, lon) {
+  return page.evaluate(([la, lo]) => {
+    const { x0, y0, kx, ky } = overview.place;
+    const { canvas } = overview;
+    const box = canvas.getBoundingClientRect();
+    const [x, y] = [x0 + lo * kx, y0 - la * ky];
+    const [r, g, b] = canvas.getContext('2d').getImageData(Math.round(x), Math.round(y), 1, 1).data;
+    return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height,
+      colour: '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('') };
+  }, [lat, lon]);
+}
+
+test('a range across years, the shortcuts, and a line picked on the schematic shows its day', async ({ page }) => {
+  await openOverview(page, DAYS);
+  const region = page.getByRole('region', { name: '기간 경로' });
+  await expect(region.getByLabel('기간 시작')).toHaveValue('2024-01-01');
+  await expect(region.getByLabel('기간 끝')).toHaveValue('2024-12-31');
+  await expect(region.getByRole('img', { name: '기간 경로 모식도' })).toBeVisible();
+  // Points on one meridian keep only their ends; a one-point day is a dot.
+  await expect(spanCount(page)).toHaveText('6일 · 경로 6개 · 지점 11개');
+  const cases = [
+    [() => setRange(page, '2022-12-31', '2024-01-02'), '2022-12-31', '2024-01-02', '3일 · 경로 3개 · 지점 5개'],
+    [() => region.getByRole('button', { name: '전체' }).click(), '2022-12-30', '2024-12-31', '8일 · 경로 8개 · 지점 15개'],
+    [() => region.getByRole('button', { name: '이번 달' }).click(), '2024-12-01', '2024-12-31', '1일 · 경로 1개 · 지점 2개'],
+    [() => region.getByRole('button', { name: '올해' }).click(), '2024-01-01', '2024-12-31', '6일 · 경로 6개 · 지점 11개'],
+    [() => setRange(page, '2023-01-01', '2023-12-31'), '2023-01-01', '2023-12-31', '이 기간에는 기록이 없습니다.'],
+    [() => setRange(page, '2024-03-01', '2024-02-01'), '2024-03-01', '2024-02-01', '기간 끝은 기간 시작 이후로 지정해 주세요.'],
+  ];
+  for (const [act, first, last, count] of cases) {
+    await act();
+    await expect(region.getByLabel('기간 시작')).toHaveValue(first);
+    await expect(region.getByLabel('기간 끝')).toHaveValue(last);
+    await expect(spanCount(page), `${first}..${last}`).toHaveText(count);
+  }
+  // The shortcuts of the shown year: its latest month holding a stored day, the whole year.
+  await page.getByRole('button', { name: '이전 해' }).click();
+  await region.getByRole('button', { name: '이번 달' }).click();
+  await expect(region.getByLabel('기간 시작')).toHaveValue('2022-12-01');
+  await expect(spanCount(page)).toHaveText('2일 · 경로 2개 · 지점 4개');
+
+  await region.getByRole('button', { name: '전체' }).click();
+  await expect(spanCount(page)).toHaveText('8일 · 경로 8개 · 지점 15개');
+  // On the 10th of February's line, and halfway between it and the next (about 14 pixels from each).
+  await region.getByRole('img', { name: '기간 경로 모식도' }).scrollIntoViewIfNeeded();
+  const between = await onSchematic(page, 37.52, 127.025);
+  await page.mouse.click(between.x, between.y);
+  await expect(page.locator('#overview')).toHaveAttribute('aria-pressed', 'true');
+  const line = await onSchematic(page, 37.52, 127.02);
+  expect(line.colour).not.toBe('#e6eee5');  // painted
+  await page.mouse.click(line.x, line.y);
+  await expect(page.locator('#date')).toHaveValue('2024-02-10');
+  await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
+  await expect(page.locator('#count')).toHaveText('2024-02-10 · 4개 지점');
+});
+
+// Days of many points that wander up to a few pixels either side of their way, so that the
+// drawing leaves most points out.
+function wandering(dates, { count = 1500, seed = 21, spread = 0.0001 } = {}) {
+  const rand = random(seed);
+  return dates.map((date, d) => ({
+    date,
+    points: Array.from({ length: count }, (_, i) => ({
+      // A pause of ten minutes halfway splits the day into two runs.
+      ms: seoul(date, '08:00:00') + i * 10000 + (i >= count / 2 ? 600000 : 0),
+      lat: +(37.5 + d * 0.004 + Math.sin(i / 9 + d) * spread * rand() + 0.01 * Math.sin(i / 300)).toFixed(6),
+      lon: +(127 + 0.05 * i / count + (rand() - 0.5) * spread).toFixed(6),
+      region: '지역', road: '', lot: '',
+    })),
+  }));
+}
+
+test('at the drawn scale the simplified lines stay within a pixel of a full drawing of the same days', async ({ page }) => {
+  const days = wandering(['2024-05-01', '2024-05-02', '2024-05-03']);
+  await openOverview(page, days, { date: '2024-05-01' });
+  await setRange(page, '2024-05-01', '2024-05-03');
+  await expect(spanCount(page)).toHaveText(/^3일 · 경로 6개 · 지점 [\d,]+개$/);
+  const drawn = Number((await spanCount(page).textContent()).match(/지점 ([\d,]+)개/)[1].replace(/,/g, ''));
+  expect(drawn).toBeLessThan(4500 / 3);
+  const apart = await page.evaluate((list) => {
+    // Every point of every day, placed and painted as the range is, on a canvas of its own.
+    const { canvas, place: { x0, y0, kx, ky } } = overview;
+    const full = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
+    const g = full.getContext('2d');
+    g.fillStyle = '#e6eee5';
+    g.fillRect(0, 0, full.width, full.height);
+    g.strokeStyle = '#247752';
+    g.lineWidth = 1;
+    g.beginPath();
+    for (const { points } of list) {
+      points.forEach((p, i) => {
+        const [x, y] = [x0 + p.lon * kx, y0 - p.lat * ky];
+        if (i === 0 || p.ms - points[i - 1].ms > 360000) g.moveTo(x, y);
+        else g.lineTo(x, y);
+      });
+    }
+    g.stroke();
+    // Ink: a quarter or more of the line's colour (green 0x77 over 0xee).
+    const ink = (c) => {
+      const { data } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+      return Uint8Array.from({ length: data.length / 4 }, (_, i) => data[4 * i + 1] <= 0xee - 0x77 / 4);
+    };
+    const [a, b] = [ink(canvas), ink(full)];
+    const w = canvas.width;
+    // Ink of one drawing with no ink of the other within a pixel (its 3x3 neighbourhood).
+    const alone = (one, other) => {
+      let n = 0;
+      one.forEach((v, i) => {
+        if (!v) return;
+        const [x, y] = [i % w, Math.floor(i / w)];
+        for (let dy = -1; dy <= 1; dy++) for (let dx = -1; dx <= 1; dx++) if (other[(y + dy) * w + x + dx]) return;
+        n += 1;
+      });
+      return n;
+    };
+    return { drawn: alone(a, b), full: alone(b, a), ink: a.reduce((s, v) => s + v, 0) };
+  }, days);
+  expect(apart.ink).toBeGreaterThan(1000);
+  expect(apart).toEqual({ drawn: 0, full: 0, ink: apart.ink });
+});
+
+test('with a map key the range is polylines fitted to it, within 5 vertices per pixel of width; a clicked line shows its day', async ({ page }) => {
+  // Two hundred days along one wandering way, each a little apart, and the two years' days.
+  const way = wandering(Array.from({ length: 200 }, (_, i) => new Date(Date.UTC(2021, 0, 1 + i)).toISOString().slice(0, 10)),
+    { count: 60, spread: 0.004 }).map(({ date, points }, i) => ({ date, points: points.map((p) => ({ ...p, lat: p.lat - i * 0.004 + 0.3 })) }));
+  const naver = await openOverview(page, [...way, ...DAYS], { key: 'test-key' });
+  await expect.poll(() => naver.loaded()).toBe(true);
+  await page.getByRole('button', { name: '전체' }).click();
+  await expect(spanCount(page)).toHaveText(/^208일 · 경로 /);
+  const frame = await page.evaluate(() => overview.span.frame);
+  expect((await naver.calls('fitBounds')).at(-1).slice(0, 3)).toEqual(['fitBounds', [[frame[2], frame[0]], [frame[3], frame[1]]],
+    { top: 32, right: 32, bottom: 32, left: 32 }]);
+  const live = await naver.live('span-map');
+  const vertices = live.paths.reduce((sum, line) => sum + line.path.length, 0);
+  await expect(spanCount(page)).toHaveText(`208일 · 경로 ${live.paths.length}개 · 지점 ${vertices.toLocaleString('ko-KR')}개`);
+  const width = await page.locator('#span-map').evaluate((area) => area.clientWidth);
+  const unthinned = await page.evaluate(() => overview.traces.reduce((sum, trace) => sum + trace.xy.length / 2, 0));
+  expect(unthinned).toBeGreaterThan(5 * width);
+  expect(vertices).toBeLessThanOrEqual(5 * width);
+  expect(live.paths.every((line) => line.strokeColor === '#10a06c' && line.strokeWeight === 3)).toBe(true);
+  expect((await naver.calls('Polyline')).slice(-live.paths.length).every((c) => c[1].clickable)).toBe(true);
+  // A click on the line of 2024-03-06 (alone on its meridian) shows that day.
+  const n = live.paths.findIndex((line) => line.path.every(([, lon]) => Math.abs(lon - 127.04) < 1e-9));
+  expect(n).toBeGreaterThanOrEqual(0);
+  await naver.clickLine('span-map', n, 37.55, 127.04);
+  await expect(page.locator('#date')).toHaveValue('2024-03-06');
+  await expect(page.locator('#count')).toHaveText('2024-03-06 · 4개 지점');
+});
+
+const HOME = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
+const CAFE = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273', lot: '성수동1가 685' };
+
+test('the stays of a range grouped by place, most days first, each searching its place', async ({ page }) => {
+  // Each stay lasts a minute longer than its points at the place: the walk's first point is there too.
+  const days = [walk('2024-04-01', 2, { stay: 20, place: HOME }), walk('2024-04-02', 2, { stay: 20, place: HOME }),
+    walk('2024-04-03', 2, { stay: 60, place: CAFE }), walk('2024-04-04', 2, { stay: 30, place: CAFE }),
+    walk('2024-04-05', 2, { stay: 20, place: HOME }), walk('2024-04-20', 2)];
+  await openOverview(page, days, { date: '2024-04-01' });
+  const list = page.getByRole('list', { name: '자주 머문 곳' });
+  await expect(list.getByRole('button')).toHaveText(['3일 · 1시간 3분 · 서울특별시 중구 세종대로 110',
+    '2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273']);
+  await setRange(page, '2024-04-03', '2024-04-20');
+  await expect(list.getByRole('button')).toHaveText(['2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273',
+    '1일 · 0시간 21분 · 서울특별시 중구 세종대로 110']);
+  await setRange(page, '2024-04-20', '2024-04-20');
+  await expect(list.getByRole('listitem')).toHaveText(['머문 곳이 없습니다.']);
+  await setRange(page, '2024-04-01', '2024-04-30');
+  await list.getByRole('button').nth(1).click();
+  await expect(page.getByRole('searchbox', { name: '기록 검색' })).toHaveValue('서울특별시 성동구 뚝섬로 273');
+  await expect(page.getByRole('searchbox', { name: '기록 검색' })).toBeFocused();
+  await expect(page.locator('#results-count')).toHaveText('2일에서 찾았습니다.');
+});
+
+test('phone mode keeps its own tabs', async ({ page, phone }) => {
+  await phone.open({ options: { enabled: true } });
+  await expect(page.getByRole('button', { name: '기록 설정' })).toBeVisible();
+  await expect(page.getByRole('button', { name: '한눈에 보기' })).toHaveCount(0);
+});
