@@ -92,6 +92,9 @@ export async function readPlaces({ shape }) {
     all.onerror = () => fail(all.error);
   });
   db.close();
+  // A road or lot address is kept as the length it shares with the region, in one character, then the rest.
+  const whole = (region, kept) => region.slice(0, kept.charCodeAt(0)) + kept.slice(1);
   return blocks.flatMap((block) => block.region.map((region, k) => [region, block.road[k], block.lot[k]]))
-    .filter(([region]) => region !== null && region !== undefined);
+    .filter(([region]) => region !== null && region !== undefined)
+    .map(([region, road, lot]) => [region, whole(region, road), whole(region, lot)]);
 }
