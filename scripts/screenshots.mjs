@@ -63,8 +63,22 @@ async function browserMode(browser, size, archive) {
   await page.getByRole('button', { name: '달력' }).click();
   await page.getByRole('region', { name: '기록 달력' }).waitFor();
   await shoot(page, `browser-${size}-calendar`);
+  await page.getByRole('button', { name: '달력' }).click();
+  await page.getByRole('searchbox', { name: '기록 검색' }).fill('세종대로');
+  await page.getByRole('region', { name: '검색 결과' }).getByRole('listitem').first().waitFor();
+  await shoot(page, `browser-${size}-search`);
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await page.locator('#span-count').filter({ hasText: /경로/ }).waitFor();
+  await shoot(page, `browser-${size}-overview`);
+  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  await page.getByRole('dialog', { name: '기록 지우기' }).waitFor();
+  await shoot(page, `browser-${size}-delete`, false);
+  await page.getByRole('button', { name: '지우기', exact: true }).click();
+  await page.getByText('1일의 기록을 휴지통으로 옮겼습니다.').waitFor();
   await page.getByRole('button', { name: '지도 설정' }).click();
   await page.locator('#archive-protection').filter({ hasText: /\S/ }).waitFor();
+  await page.locator('#bin-days li').first().waitFor();
   await shoot(page, `browser-${size}-settings`);
   await page.context().close();
 }
