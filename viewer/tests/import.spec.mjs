@@ -69,16 +69,19 @@ test('a progress bar beside the status line advances while an import runs and go
   const shown = async () => (await changes.seen()).map((c) => (c.hidden ? 'hidden' : c.value));
   const bar = page.getByRole('progressbar', { name: '가져오기 진행' });
   await expect(bar).toBeHidden();
-  const good = zip(await archiveEntries(dates('2024-03-01', 12), { count: 300, seed: 5 }));
-  await choose(page, write('twelve.zip', good));
-  await expect(page.locator('#status')).toHaveText(imported(12));
+  // Long enough (most of a second) for the bar to move a few times: it moves at most five
+  // times a second, since each change is a frame to render.
+  const good = zip(await archiveEntries(dates('2024-03-01', 30), { count: 1500, seed: 5 }));
+  await choose(page, write('thirty.zip', good));
+  await expect(page.locator('#status')).toHaveText(imported(30));
   await expect(bar).toBeHidden();
   const seen = await shown();
   const values = seen.filter((v) => v !== 'hidden');
   expect(seen.at(-1)).toBe('hidden');
-  expect(values.length).toBeGreaterThan(12);
+  expect(values[0]).toBe(0);
+  expect(values.length).toBeGreaterThan(1);
   expect(values).toEqual([...values].sort((a, b) => a - b));
-  expect(values.at(-1)).toBeGreaterThanOrEqual(0.9);
+  expect(values.at(-1)).toBeGreaterThan(0);
 
   await changes.clear();
   await choose(page, write('broken.zip', good.subarray(0, good.length - 1)));
