@@ -110,9 +110,11 @@ test('a turned phone keeps the row at the top of the table\'s view', async ({ pa
   await phone.openDay(MIXED);
   await scrollTable(page, 9000);
   // The first row under the header, and how far below the header it begins.
-  const topRow = () => page.locator('#rows tr').evaluateAll((rows) => {
-    const under = rows[0].closest('table').tHead.getBoundingClientRect().bottom;
-    const row = rows.find((r) => r.getBoundingClientRect().bottom > under + 1);
+  // Read in one go from the document as it stands: the table makes and drops rows as it scrolls.
+  const topRow = () => page.evaluate(() => {
+    const body = document.getElementById('rows');
+    const under = body.parentNode.tHead.getBoundingClientRect().bottom;
+    const row = [...body.rows].find((r) => r.getBoundingClientRect().bottom > under + 1);
     return Number(row.getAttribute('aria-rowindex')) - 2;
   });
   const before = await topRow();
