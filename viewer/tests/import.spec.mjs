@@ -90,7 +90,7 @@ test('a progress bar beside the status line advances while an import runs and go
   expect((await shown())[0]).toBe(0);
 });
 
-// The count line groups digits (day-view.spec.mjs); the import's message does not, which
+// The count line groups digits (the day view's tests show it); the import's message does not, which
 // only an archive of 1,000 days or more can show.
 test('an archive of 1,000 days is reported as "1000일", without digit grouping', async ({ page }) => {
   test.setTimeout(60_000);
