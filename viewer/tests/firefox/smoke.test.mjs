@@ -49,8 +49,9 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
   const days = dates('2024-03-08', 3);
   const path = join(files, 'records.zip');
   writeFileSync(path, zip(await archiveEntries(days, { count: 12, seed: 5 })));
+  // Twelve points across a day, each more than six minutes after the one before: dots, no line.
   const shownDay = (date) => ({
-    count: `${date} · 12개 지점`, rows: tableRows(dayPoints(date, { count: 12, seed: 5 })), route: 'schematic',
+    count: `${date} · 12개 지점`, rows: tableRows(dayPoints(date, { count: 12, seed: 5 })), route: 'schematic: dots, selected dot',
   });
   const withDay = ['map-pane', 'table-pane', 'detail', 'download'];
 

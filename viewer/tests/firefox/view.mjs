@@ -5,8 +5,16 @@ import { setTimeout as delay } from 'node:timers/promises';
 
 // Runs in the page: the status line, the fields, the count line, the table,
 // the tab buttons, which panes (and the export dialog) are shown, and what the
-// route area holds.
+// route area holds (of a schematic, which of its colours it shows).
 function view() {
+  // The schematic's parts that show, by their colours: the line, the dots and the selected dot.
+  function schematic(canvas) {
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const seen = new Set();
+    for (let at = 0; at < data.length; at += 4) seen.add((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
+    const parts = [['line', 0x247752], ['dots', 0x679b80], ['selected dot', 0x164232]];
+    return 'schematic: ' + parts.filter(([, colour]) => seen.has(colour)).map(([part]) => part).join(', ');
+  }
   const el = (id) => document.getElementById(id);
   const value = (...ids) => ids.map((id) => el(id).value);
   const panes = ['map-pane', 'table-pane', 'detail', 'download', 'overview-pane', 'settings-pane', 'phone-settings', 'range'];
@@ -18,7 +26,7 @@ function view() {
     tabs: [...document.querySelectorAll('nav button')].filter((b) => !b.hidden)
       .map((b) => b.textContent + (b.getAttribute('aria-pressed') === 'true' ? ' *' : '')),
     shown: panes.filter((id) => el(id).checkVisibility()),
-    route: el('map').querySelector('canvas') ? 'schematic' : el('map').textContent,
+    route: el('map').querySelector('canvas') ? schematic(el('map').querySelector('canvas')) : el('map').textContent,
     note: el('map-note').textContent,
     settings: el('settings-title').textContent,
     toggle: el('toggle').textContent,
