@@ -20,6 +20,7 @@ import * as inPage from './in-page.mjs';
 isolate();
 const RUNS = Number(process.argv[2] || 3);
 const MiB = 1024 * 1024;
+const SETTLE_MS = 15_000;
 const BASELINE = ['2014-12-30', '2014-12-31'];  // two days of 1,500 points before the ten years
 // A frequent place, rare ones, digits, initial consonants, two terms, and no match.
 const QUERIES = ['세종대로', '종로구', '서울특별시 종로구 세종대로 1', '테헤란로', '강남구 테헤란로', '마포구 양화로',
@@ -55,10 +56,17 @@ await withBrowser(async (browser) => {
   await page.evaluate(writeDays, { shape: V1, type: '',
     days: BASELINE.map((date) => ({ date, points: dayPoints(date, { count: 1500, seed: 4 }) })) });
   const before = await page.evaluate(inPage.usage);
+  // A store is upgraded long after it was written: the browser writes out what it was just given
+  // (on the other core) before the page opens, as it would have.
+  await new Promise((done) => setTimeout(done, SETTLE_MS));
 
   await page.goto(ORIGIN);
   const built = await page.evaluate(inPage.timeIndexBuilt);
-  const read = await page.evaluate(inPage.timeReadAll);
+  // The build happens once; the reading it is set against, a few times (the median), so that
+  // one slow read does not make the ratio.
+  const reads = [];
+  for (let i = 0; i < 3; i++) reads.push((await page.evaluate(inPage.timeReadAll)).took);
+  const read = { took: median(reads) };
   const after = await page.evaluate(inPage.usage);
   const change = await dateChanges(page, RUNS);
 
@@ -77,7 +85,7 @@ await withBrowser(async (browser) => {
   console.log(`search benchmark, Chromium ${browser.version()}, medians of ${RUNS} runs`);
   console.log(`store: ${written.days} days, ${written.points.toLocaleString()} points from ${written.places.toLocaleString()} places, `
     + `written as the first version kept them`);
-  console.log(`building the digests after the upgrade ${ms(built.took)}   reading every day once ${ms(read.took)}   `
+  console.log(`building the digests after the upgrade ${ms(built.took)}   reading every day once ${ms(read.took)} (median of 3)   `
     + `x${(built.took / read.took).toFixed(2)} ${check(built.took / read.took, 1.5)}`);
   console.log(`  longest task while building: ${built.longest.toFixed(0)} ms ${check(built.longest, 200)}`);
   const share = (after - before) / before;
