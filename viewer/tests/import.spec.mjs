@@ -216,3 +216,19 @@ test('a store of a newer version than the page knows fails every import at its s
   // The newer store is left exactly as it was: its version, its stores, and what they hold.
   expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
 });
+
+test('the drafting worker drafts each day as the page itself does, and answers null for what it cannot read', async ({ page }) => {
+  const files = dates('2024-03-08', 3).map((date) => routeFile(date, dayPoints(date, { count: 600, seed: 7 })));
+  const drafted = await page.evaluate(async (texts) => {
+    startDrafting();
+    try {
+      const encoder = new TextEncoder();
+      const elsewhere = await Promise.all([...texts, '{"version":'].map((text) => draftElsewhere(encoder.encode(text))));
+      const here = texts.map((text) => JSON.parse(text)).map((file) => draftDigest(file.date, file.points));
+      return { unread: elsewhere.pop(), same: elsewhere.map((draft, k) => draft !== null && JSON.stringify(draft) === JSON.stringify(here[k])) };
+    } finally {
+      stopDrafting();
+    }
+  }, files);
+  expect(drafted).toEqual({ unread: null, same: [true, true, true] });
+});
