@@ -11,7 +11,7 @@ import { sees, settles } from './view.mjs';
 import { bridgeCalls, actionsOf } from '../support/bridge.mjs';
 import { NO_RECORDS, NOTE_OFFLINE, imported, LAST_BEFORE_FIRST, tableRows } from '../../../toolkit/page-texts.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
-import { archiveEntries, dates, dayPoints } from '../../../toolkit/days.mjs';
+import { archiveEntries, dates, dayPoints, routeFile } from '../../../toolkit/days.mjs';
 
 let session;
 let files;
@@ -62,6 +62,14 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
 
     await choose(page, path);
     await sees(page, { status: imported(3), date: '2024-03-10', ...shownDay('2024-03-10'), shown: withDay });
+    // The import's digests are drafted on another core here too, as the page itself drafts them.
+    assert.ok(await page.evaluate(async (text) => {
+      startDrafting();
+      const draft = await draftElsewhere(new TextEncoder().encode(text));
+      stopDrafting();
+      const file = JSON.parse(text);
+      return draft !== null && JSON.stringify(draft) === JSON.stringify(draftDigest(file.date, file.points));
+    }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 }))));
 
     await showDate(page, '2024-03-08');
     await sees(page, { date: '2024-03-08', ...shownDay('2024-03-08'), shown: withDay });
