@@ -156,6 +156,22 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#status')).toHaveText('3일의 기록을 1개 파일로 백업했습니다. 읽을 수 없는 기록은 건너뛰었습니다: 2024-03-03');
   });
 
+  test('a day deleted before the index reached it comes back with a digest: found at once', async ({ page }) => {
+    // Written beside the open page, the day waits for its digest until the page next opens.
+    await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03', '17:00:00', { ...WORK, road: '서울특별시 중구 을지로 1' }) }]);
+    await showDate(page, '2024-03-03');
+    await expect(page.locator('#count')).toHaveText('2024-03-03 · 2개 지점');
+    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
+    await expect(page.locator('#status')).toHaveText(moved(1));
+    await openSettings(page);
+    await binBlock(page).getByRole('button', { name: '2024-03-03 되살리기' }).click();
+    await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+    await page.getByRole('searchbox', { name: '기록 검색' }).fill('을지로');
+    await expect(page.locator('#result-days button')).toHaveText([/^2024-03-03 · 17:00–17:00 · 서울특별시 중구 을지로 1 · 1개 지점$/]);
+    expect(await countStored(page, 'digests')).toBe(4);
+  });
+
   test('a deletion that cannot be made changes nothing and says so', async ({ page, context }) => {
     const elsewhere = await context.newPage();
     await elsewhere.goto('/elsewhere');
