@@ -172,6 +172,21 @@ test.describe('with three days stored', () => {
     expect(await countStored(page, 'digests')).toBe(4);
   });
 
+  test('a digest drafted before the bin was emptied of its day is not written', async ({ page }) => {
+    await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03') }]);  // no digest yet
+    const left = await page.evaluate(async () => {
+      // As the index builder does: the places' epoch, then the day read and drafted.
+      const epoch = await placesEpoch();
+      const drafts = await draftDays(await getByDate(DAYS, ['2024-03-03'], isDayRecord));
+      await binDays(['2024-03-03']);
+      await emptyBin();
+      const written = await saveDigests(drafts, epoch);
+      return { drafted: drafts.length, stale: written.stale === true, digest: (await readStore((s) => s.get('2024-03-03'), DIGESTS)) ?? null };
+    });
+    expect(left).toEqual({ drafted: 1, stale: true, digest: null });
+    expect(await countStored(page, 'digests')).toBe(3);
+  });
+
   test('a deletion that cannot be made changes nothing and says so', async ({ page, context }) => {
     const elsewhere = await context.newPage();
     await elsewhere.goto('/elsewhere');

@@ -3,7 +3,7 @@
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER } from '../../toolkit/page-texts.mjs';
-import { storedDays, beforePage, recordChanges, showDate } from './support/view.mjs';
+import { storedDays, storeDays, beforePage, recordChanges, showDate } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
@@ -231,4 +231,20 @@ test('the drafting worker drafts each day as the page itself does, and answers n
     }
   }, files);
   expect(drafted).toEqual({ unread: null, same: [true, true, true] });
+});
+
+test('the drafting worker reads stored days itself and drafts them as the page itself does', async ({ page }) => {
+  const days = dates('2024-03-08', 3).map((date) => ({ date, points: dayPoints(date, { count: 600, seed: 8 }) }));
+  await storeDays(page, days);
+  const same = await page.evaluate(async (wanted) => {
+    startDrafting();
+    try {
+      // A date with no stored day is left out, as the page's own reading leaves it out.
+      const [elsewhere, here] = [await draftStored(wanted), await draftDays(await getByDate(DAYS, wanted, isDayRecord))];
+      return elsewhere !== null && elsewhere.length === 3 && JSON.stringify(elsewhere) === JSON.stringify(here);
+    } finally {
+      stopDrafting();
+    }
+  }, [...days.map((d) => d.date), '2024-03-20']);
+  expect(same).toBe(true);
 });
