@@ -6,7 +6,7 @@
 // written as an older version left it and read back after the page has opened it.
 export const V1 = Object.freeze({ name: 'wayloom', version: 1, store: 'days', keyPath: 'date', stores: ['days'] });
 export const V2 = Object.freeze({
-  ...V1, version: 2, stores: ['days', 'digests', 'outlines', 'places', 'bin', 'facts'],
+  ...V1, version: 2, stores: ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts'],
 });
 export const CURRENT = V2;
 

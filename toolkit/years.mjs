@@ -14,11 +14,10 @@
 // work most days, a few hundred places now and then, and a long tail of places
 // passed once. Everything is drawn from `seed`, so a run writes the same days.
 //
-//   await page.evaluate(writeYears, { first: '2015-01-01', days: 3650, points: 500 })
-// answers { days, points, places } written. The store is the first version's (V1 of
-// toolkit/day-store.mjs), spelt out in `shape` because nothing can be imported here.
-export async function writeYears({ first, days, points = 500, places = 40000, seed = 7, type = '',
-  shape = { name: 'wayloom', version: 1, store: 'days', keyPath: 'date' } }) {
+//   await page.evaluate(writeYears, { first: '2015-01-01', days: 3650, points: 500, shape: V1 })
+// answers { days, points, places } written; `shape` is the first version's, V1 of
+// toolkit/day-store.mjs, handed in because nothing can be imported here.
+export async function writeYears({ first, days, points = 500, places = 40000, seed = 7, type = '', shape }) {
   // mulberry32: small, fast and the same everywhere for the same seed.
   const random = (s) => {
     let a = s >>> 0;

@@ -12,6 +12,7 @@ import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../../toolkit/chromium.mjs';
 import { writeYears } from '../../toolkit/years.mjs';
+import { V1 } from '../../toolkit/day-store.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { installBench, timeDateChange } from '../day/in-page.mjs';
 import * as bench from './in-page.mjs';
@@ -34,7 +35,7 @@ async function storeContext(browser, write) {
   await context.route(ORIGIN + 'before', (route) => route.fulfill({ body: '<!doctype html>', contentType: 'text/html' }));
   const page = await context.newPage();
   await page.goto(ORIGIN + 'before');
-  for (const args of write) await page.evaluate(writeYears, args);
+  for (const args of write) await page.evaluate(writeYears, { ...args, shape: V1 });
   await page.close();
   return context;
 }

@@ -52,7 +52,7 @@ await withBrowser(async (browser) => {
   await page.addInitScript(inPage.watchPage);
   // The store as the first version left it, written at the page's address before the page runs.
   await page.goto(`${ORIGIN}before-the-page`);
-  const written = await page.evaluate(writeYears, { first: '2015-01-01', days: 3650, points: 500 });
+  const written = await page.evaluate(writeYears, { first: '2015-01-01', days: 3650, points: 500, shape: V1 });
   await page.evaluate(writeDays, { shape: V1, type: '',
     days: BASELINE.map((date) => ({ date, points: dayPoints(date, { count: 1500, seed: 4 }) })) });
   const before = await page.evaluate(inPage.usage);
