@@ -165,6 +165,30 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 });
 
+test('an import writes again no day whose very record is stored, but every day that differs, if only in its workbook', async ({ page }) => {
+  const days = { '2024-03-09': ['18:00:00', 'book 9'], '2024-03-10': ['12:00:00', 'book 10'] };
+  const first = write('first.zip', archiveOf(days));
+  await choose(page, first);
+  await expect(page.locator('#status')).toHaveText(imported(2));
+  // The days each import puts into the store, as the store hears them.
+  await page.evaluate(() => {
+    window.written = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, ...rest) {
+      if (this.name === 'days') window.written.push(value.date);
+      return put.call(this, value, ...rest);
+    };
+  });
+  await choose(page, first);
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
+  expect(await page.evaluate(() => window.written)).toEqual([]);
+
+  await choose(page, write('edited.zip', archiveOf({ ...days, '2024-03-10': ['12:00:00', 'book 10, edited'] })));
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, imported(2), IMPORTING, imported(2), IMPORTING, imported(2)]);
+  expect(await page.evaluate(() => window.written)).toEqual(['2024-03-10']);
+  expect((await storedDays(page)).map((r) => r.workbook.text)).toEqual(['book 9', 'book 10, edited']);
+});
+
 // A database's version, and each of its stores with how many records it holds.
 function storeOutline(name) {
   return new Promise((resolve, reject) => {
@@ -217,14 +241,14 @@ test('a store of a newer version than the page knows fails every import at its s
   expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
 });
 
-test('the drafting worker drafts each day as the page itself does, and answers null for what it cannot read', async ({ page }) => {
+test('the drafting worker drafts each day as the page itself does, and answers null for what it cannot draft', async ({ page }) => {
   const files = dates('2024-03-08', 3).map((date) => routeFile(date, dayPoints(date, { count: 600, seed: 7 })));
   const drafted = await page.evaluate(async (texts) => {
     startDrafting();
     try {
-      const encoder = new TextEncoder();
-      const elsewhere = await Promise.all([...texts, '{"version":'].map((text) => draftElsewhere(encoder.encode(text))));
-      const here = texts.map((text) => JSON.parse(text)).map((file) => draftDigest(file.date, file.points));
+      const days = texts.map((text) => JSON.parse(text));
+      const elsewhere = await Promise.all([...days, { date: '2024-03-11', points: [] }].map((day) => draftElsewhere(day)));
+      const here = days.map((file) => draftDigest(file.date, file.points));
       return { unread: elsewhere.pop(), same: elsewhere.map((draft, k) => draft !== null && JSON.stringify(draft) === JSON.stringify(here[k])) };
     } finally {
       stopDrafting();

@@ -65,7 +65,7 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     // The import's digests are drafted on another core here too, as the page itself drafts them.
     assert.ok(await page.evaluate(async (text) => {
       startDrafting();
-      const draft = await draftElsewhere(new TextEncoder().encode(text));
+      const draft = await draftElsewhere(JSON.parse(text));
       stopDrafting();
       const file = JSON.parse(text);
       return draft !== null && JSON.stringify(draft) === JSON.stringify(draftDigest(file.date, file.points));
