@@ -4,7 +4,7 @@ import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import {
   openWithStored, showDate, tableText, selectedRows, expectSelected, timeButton, recordChanges,
 } from './support/view.mjs';
-import { NO_RECORDS, lookupFailed } from '../../toolkit/page-texts.mjs';
+import { NO_RECORDS, INDEX_BUILT, lookupFailed } from '../../toolkit/page-texts.mjs';
 
 const MARCH_8 = { date: '2024-03-08', points: pointsOn('2024-03-08', [
   ['08:00:00', 37.5, 127.0], ['08:01:00', 37.51, 127.01], ['08:02:00', 37.52, 127.02]]), workbook: 'book of the 8th' };
@@ -55,6 +55,8 @@ for (const outcome of ['answers', 'fails']) {
     await showDate(page, '2024-03-08');
     await showDate(page, '2024-03-07');
     await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
+    // The stored days' index is built meanwhile: the status line is read once it has said so.
+    await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
     const status = await page.locator('#status').textContent();
 
     await page.evaluate(() => window.__slow.release());
