@@ -64,10 +64,10 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     await sees(page, { status: imported(3), date: '2024-03-10', ...shownDay('2024-03-10'), shown: withDay });
     // The import's digests are drafted on another core here too, as the page itself drafts them.
     assert.ok(await page.evaluate(async (text) => {
-      startDrafting();
-      const draft = await draftElsewhere(JSON.parse(text));
-      stopDrafting();
       const file = JSON.parse(text);
+      startDrafting();
+      const draft = await draftElsewhere(file);
+      stopDrafting();
       return draft !== null && JSON.stringify(draft) === JSON.stringify(draftDigest(file.date, file.points));
     }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 }))));
 
