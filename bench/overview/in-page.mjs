@@ -15,7 +15,7 @@ export async function openOverview(date) {
   await window.__bench.nextPaint();
   const took = performance.now() - t0;
   // The tab goes on to keep every day's outline in the background: let it finish first.
-  while (overview.keeping) await new Promise((done) => setTimeout(done, 20));
+  while (spanView.keeping) await new Promise((done) => setTimeout(done, 20));
   return took;
 }
 
@@ -34,7 +34,7 @@ export async function timeYearTurn(id) {
 // routes are painted. cold: the outlines kept in memory are forgotten first, so the
 // range is read from the store as on its first drawing.
 export async function timeSpan({ first, last, cold }) {
-  if (cold) overview.outlines.clear();
+  if (cold) spanView.outlines.clear();
   await window.__bench.nextPaint();
   const t0 = performance.now();
   el('span-first').value = first;
@@ -42,7 +42,7 @@ export async function timeSpan({ first, last, cold }) {
   await drawSpan();
   await window.__bench.nextPaint();
   const took = performance.now() - t0;
-  const vertices = overview.map ? overview.lines.reduce((sum, line) => sum + line.opts.path.length, 0) : null;
+  const vertices = spanView.map ? spanView.lines.reduce((sum, line) => sum + line.opts.path.length, 0) : null;
   return { took, count: el('span-count').textContent, width: el('span-map').clientWidth, vertices };
 }
 

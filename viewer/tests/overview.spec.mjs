@@ -118,8 +118,8 @@ async function setRange(page, first, last) {
 // The page's own placing of a position on the range schematic, in the window's pixels.
 function onSchematic(page, lat, lon) {
   return page.evaluate(([la, lo]) => {
-    const { x0, y0, kx, ky } = overview.place;
-    const { canvas } = overview;
+    const { x0, y0, kx, ky } = spanView.place;
+    const { canvas } = spanView;
     const box = canvas.getBoundingClientRect();
     const [x, y] = [x0 + lo * kx, y0 - la * ky];
     const [r, g, b] = canvas.getContext('2d').getImageData(Math.round(x), Math.round(y), 1, 1).data;
@@ -196,7 +196,7 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
   expect(drawn).toBeLessThan(4500 / 3);
   const apart = await page.evaluate((list) => {
     // Every point of every day, placed and painted as the range is, on a canvas of its own.
-    const { canvas, place: { x0, y0, kx, ky } } = overview;
+    const { canvas, place: { x0, y0, kx, ky } } = spanView;
     const full = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
     const g = full.getContext('2d');
     g.fillStyle = '#e6eee5';
@@ -244,14 +244,14 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   await expect.poll(() => naver.loaded()).toBe(true);
   await page.getByRole('button', { name: '전체' }).click();
   await expect(spanCount(page)).toHaveText(/^208일 · 경로 /);
-  const frame = await page.evaluate(() => overview.span.frame);
+  const frame = await page.evaluate(() => spanView.span.frame);
   expect((await naver.calls('fitBounds')).at(-1).slice(0, 3)).toEqual(['fitBounds', [[frame[2], frame[0]], [frame[3], frame[1]]],
     { top: 32, right: 32, bottom: 32, left: 32 }]);
   const live = await naver.live('span-map');
   const vertices = live.paths.reduce((sum, line) => sum + line.path.length, 0);
   await expect(spanCount(page)).toHaveText(`208일 · 경로 ${live.paths.length}개 · 지점 ${vertices.toLocaleString('ko-KR')}개`);
   const width = await page.locator('#span-map').evaluate((area) => area.clientWidth);
-  const unthinned = await page.evaluate(() => overview.traces.reduce((sum, trace) => sum + trace.xy.length / 2, 0));
+  const unthinned = await page.evaluate(() => spanView.traces.reduce((sum, trace) => sum + trace.xy.length / 2, 0));
   expect(unthinned).toBeGreaterThan(5 * width);
   expect(vertices).toBeLessThanOrEqual(5 * width);
   expect(live.paths.every((line) => line.strokeColor === '#10a06c' && line.strokeWeight === 3)).toBe(true);
@@ -286,6 +286,35 @@ test('the stays of a range grouped by place, most days first, each searching its
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toHaveValue('서울특별시 성동구 뚝섬로 273');
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toBeFocused();
   await expect(page.locator('#results-count')).toHaveText('2일에서 찾았습니다.');
+});
+
+test('the tab opens where the history is: the date\'s year when it holds a day, else the newest one', async ({ page }) => {
+  // The date field starts on today, 2025-01-10, a year without a stored day.
+  await openOverview(page, DAYS, { date: '' });
+  await expect(page.getByRole('heading', { name: '2024년' })).toBeVisible();
+  await expect(page.locator('#year-totals')).toHaveText(/^기록한 날 6일 · /);
+  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.locator('#date').fill('2022-12-31');
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await expect(page.getByRole('heading', { name: '2022년' })).toBeVisible();
+  await expect(grid(page, 2022)).toBeVisible();
+  // Moved, while the tab shows, to a year without a day: one line in place of the grid, totals and bars.
+  await page.locator('#date').fill('2023-06-01');
+  await expect(page.getByRole('heading', { name: '2023년' })).toBeVisible();
+  await expect(page.locator('#year-totals')).toHaveText('2023년에는 기록한 날이 없습니다.');
+  await expect(grid(page, 2023)).toBeHidden();
+  await expect(page.locator('#month-bars')).toBeHidden();
+  await expect(page.getByRole('table', { name: '월별 기록' })).toBeHidden();
+});
+
+test('with no stored day the tab says only how to bring some', async ({ page }) => {
+  await page.clock.setFixedTime(seoul('2025-01-10', '12:00:00'));
+  await page.goto('/');
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  const pane = page.locator('#overview-pane');
+  await expect(pane).toHaveText('저장된 기록이 없습니다. 기록 가져오기에서 기록 파일을 가져오세요.', { useInnerText: true });
+  await expect(pane.getByRole('heading')).toHaveCount(0);
+  await expect(pane.getByRole('button')).toHaveCount(0);
 });
 
 test('phone mode keeps its own tabs', async ({ page, phone }) => {

@@ -95,6 +95,18 @@ test('the keyboard alone: typing, down to a result, choosing it, and Esc', async
   await expect(results(page)).toBeHidden();
 });
 
+test('the results belong to the day: other tabs hide them, the query stays, coming back shows them', async ({ page }) => {
+  await importDays(page, DAYS);
+  await box(page).fill('뚝섬로');
+  await expect(results(page).getByRole('button')).toHaveCount(2);
+  for (const [tab, shows] of [['지도 설정', false], ['엑셀 조회', true], ['한눈에 보기', false], ['날짜별 지도', true]]) {
+    await page.getByRole('button', { name: tab, exact: true }).click();
+    if (shows) await expect(results(page).getByRole('button'), tab).toHaveText([/^2024-03-02 /, /^2024-03-01 /]);
+    else await expect(results(page), tab).toBeHidden();
+    await expect(box(page), tab).toHaveValue('뚝섬로');
+  }
+});
+
 test('a day replaced by a later import is found by its new addresses only; a failed import adds nothing', async ({ page }) => {
   await importDays(page, DAYS);
   await box(page).fill('세종대로');

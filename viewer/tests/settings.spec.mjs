@@ -30,11 +30,10 @@ test('the hours start from the host\'s options and keep what the user typed acro
 const hours = [
   { start: '09:00', end: '09:00', calls: [['settings', '09:00', '09:00']], status: '기록 시간 09:00 ~ 09:00 적용' },
   { start: '22:00', end: '06:00', calls: [], status: SAME_DAY },
-  { start: '08:00', end: '18:00', fail: '저장 실패', calls: [['settings', '08:00', '18:00']], status: '' },
 ];
-for (const { start, end, fail, calls, status } of hours) {
-  test(`hours ${start} to ${end}${fail ? ' refused by the host' : ''} show ${JSON.stringify(status)}`, async ({ page, phone }) => {
-    await openPhone(page, phone, { fail: fail ? { settings: fail } : {} });
+for (const { start, end, calls, status } of hours) {
+  test(`hours ${start} to ${end} show ${JSON.stringify(status)}`, async ({ page, phone }) => {
+    await openPhone(page, phone);
     await page.locator('#settings').click();
     await page.evaluate(() => { window.__samePage = true; });
     await page.locator('#start').fill(start);
@@ -43,6 +42,39 @@ for (const { start, end, fail, calls, status } of hours) {
     await expect.poll(() => phone.actions()).toEqual(calls);
     await expect(page.locator('#status')).toHaveText(status);
     expect(await page.evaluate(() => window.__samePage)).toBe(true);
+  });
+}
+
+// Each call the phone refuses (it throws) is said in the status line behind what failed, and
+// the page stays as it was: the hours as typed, the switch's label, the export dialog closed.
+const refusals = [
+  { call: 'settings', prefix: '기록 시간 적용 실패 · ', act: async (page) => {
+    await page.locator('#settings').click();
+    await page.locator('#start').fill('08:00');
+    await page.locator('#end').fill('18:00');
+    await page.getByRole('button', { name: '시간 적용' }).click();
+  } },
+  { call: 'enabled', prefix: '기록 켜기·끄기 실패 · ', act: async (page) => {
+    await page.locator('#settings').click();
+    await page.locator('#toggle').click();
+  } },
+  { call: 'export', prefix: '내보내기 실패 · ', act: async (page) => {
+    await page.getByRole('button', { name: 'PC로 내보내기' }).click();
+    await page.getByRole('button', { name: 'ZIP 저장' }).click();
+  } },
+];
+for (const { call, prefix, act } of refusals) {
+  test(`a refused ${call} call says so and changes nothing else`, async ({ page, phone }) => {
+    await openPhone(page, phone, { fail: { [call]: '거부됨' } });
+    await act(page);
+    await expect(page.locator('#status')).toHaveText(prefix + '거부됨');
+    expect((await phone.actions()).map(([name]) => name)).toEqual([call]);
+    await expect(page.locator('#range')).toBeHidden();
+    await expect(page.locator('#toggle')).toHaveText('기록 켜기');
+    if (call === 'settings') {
+      await expect(page.locator('#start')).toHaveValue('08:00');
+      await expect(page.locator('#end')).toHaveValue('18:00');
+    }
   });
 }
 
