@@ -1,8 +1,11 @@
-// The benchmark's archive: as many days of 10,000 points around Seoul as the
-// import's limits take (96 MiB inflated, 50 MiB of file), at least 50, each
-// with its workbook, all deflated. Addresses leave out the city's name, as a
-// phone set to short addresses writes them, so that 50 full days fit. It is
-// built once and kept in bench/out/, since making the workbooks takes minutes.
+// The benchmark's archives: as many days of 10,000 points around Seoul as the import's limits
+// take (96 MiB inflated, 50 MiB of file), at least 50, each with its workbook, all deflated.
+// Two kinds: `repeating`, a phone's usual day, whose neighbouring points mostly share an address
+// (addresses leave out the city's name, as a phone set to short addresses writes them, so that
+// 50 full days fit); and `distinct`, a day on the road, every point with its own road-name and
+// lot-number address and its coordinates written to nine decimals (its workbooks hold the day's
+// first rows only, so that 50 such days fit). Each is built once and kept in bench/out/, since
+// making the workbooks takes minutes.
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { dates, dayPoints, routeFile, workbook, routeName, bookName } from '../../toolkit/days.mjs';
@@ -13,18 +16,35 @@ const MIN_DAYS = 50;
 const KEPT_LIMIT = 96 * MiB;
 const FILE_LIMIT = 50 * MiB;
 const out = resolve(import.meta.dirname, '../out');
-const path = resolve(out, 'import-archive-v2.zip');
 
 const short = (text) => text.replace(/^서울특별시 /, '');
 
-async function build() {
+const KINDS = {
+  repeating: {
+    file: 'import-archive-v2.zip',
+    points: (date) => dayPoints(date, { count: 10000, seed: 11 })
+      .map((p) => ({ ...p, region: short(p.region), road: short(p.road), lot: short(p.lot) })),
+    book: (date, points) => workbook(date, points),
+  },
+  distinct: {
+    file: 'import-archive-distinct.zip',
+    // Each point's own building number on its road and parcel number, and nine decimals.
+    points: (date) => dayPoints(date, { count: 10000, seed: 13 }).map((p, i) => {
+      const wobble = ((i * 7919) % 99991 + 1) / 1e9;
+      return { ...p, lat: +(p.lat + wobble).toFixed(9), lon: +(p.lon - wobble).toFixed(9), region: short(p.region),
+        road: `${short(p.road).replace(/ \d+$/, '')} ${1 + i}`, lot: `${short(p.lot).replace(/ \S+$/, '')} ${100 + i}-${1 + (i % 97)}` };
+    }),
+    book: (date, points) => workbook(date, points.slice(0, 200)),
+  },
+};
+
+async function build(kind) {
   const entries = [];
   let kept = 0;
   let packed = 22;
   for (const date of dates('2024-01-01', 366)) {
-    const points = dayPoints(date, { count: 10000, seed: 11 })
-      .map((p) => ({ ...p, region: short(p.region), road: short(p.road), lot: short(p.lot) }));
-    const day = [{ name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: await workbook(date, points) }];
+    const points = kind.points(date);
+    const day = [{ name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: await kind.book(date, points) }];
     const size = day.reduce((n, e) => n + Buffer.byteLength(e.data), 0);
     const bytes = zip(day).length;
     if (kept + size > KEPT_LIMIT || packed + bytes > FILE_LIMIT) break;
@@ -58,14 +78,16 @@ export function layout(bytes) {
 }
 
 // The archive's path and facts, building it on first use.
-export async function benchArchive() {
+export async function benchArchive(name = 'repeating') {
+  const kind = KINDS[name];
+  const path = resolve(out, kind.file);
   if (!existsSync(path)) {
     mkdirSync(out, { recursive: true });
-    writeFileSync(path, await build());
+    writeFileSync(path, await build(kind));
   }
   const bytes = readFileSync(path);
   const entries = layout(bytes);
   const routes = entries.filter((e) => e.name.startsWith('routes/'));
   const sum = (list) => list.reduce((n, e) => n + e.size, 0);
-  return { path, bytes: bytes.length, entries, days: routes.length, routeBytes: sum(routes), keptBytes: sum(entries) };
+  return { name, path, bytes: bytes.length, entries, days: routes.length, routeBytes: sum(routes), keptBytes: sum(entries) };
 }

@@ -1,18 +1,21 @@
 #!/usr/bin/env node
-// Import benchmark: an archive near the limits (at least 50 days of 10,000
-// points) imported through the real page (served by the real launcher) in
-// Chromium, timed from the file being chosen to the success message, with the
-// page's longest task and peak JS heap; then the same archive again over the
-// store the first import left (the usual case: a phone's archive holds its
-// whole history, so most imports repeat most days). In the same run, on the
+// Import benchmark: archives near the limits (at least 50 days of 10,000
+// points; one of a phone's usual days, whose points mostly share addresses,
+// and one of days on the road, every point with its own address) imported
+// through the real page (served by the real launcher) in Chromium, timed from
+// the file being chosen to the success message, with the page's longest task
+// and peak JS heap; then the same archive again over the store the first
+// import left (the usual case: a phone's archive holds its whole history, so
+// most imports repeat most days). In the same run, on the
 // same bytes in the same browser, two baselines doing only the unavoidable work
 // into an empty store: (a) the floor, DecompressionStream + JSON.parse + one
 // IndexedDB transaction; (b) the same with fflate in place of
 // DecompressionStream. Then, in the same page, the backup of the store the
 // imports left ("전체 기록 백업"), timed from the click to its success message,
-// with its files and peak JS heap. Prints medians and ratios; exits 1 when
-// either import takes more than 1.3 times the floor or the backup more than 1.5
-// times the import.
+// with its files and peak JS heap. Prints medians and ratios; exits 1 when, on
+// either archive, the first import takes more than 1.3 times the floor, the
+// same archive again more than 0.9 times, a task more than 200 ms, or the
+// backup more than 1.5 times the import.
 //   node bench/import/run.mjs [runs]
 import { resolve } from 'node:path';
 import { isolate, withBrowser, freshPage } from './browser.mjs';
@@ -25,9 +28,9 @@ const MiB = 1024 * 1024;
 const fflatePath = resolve(import.meta.dirname, '../../node_modules/fflate/umd/index.js');
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
-const archive = await benchArchive();
+const archives = [await benchArchive('repeating'), await benchArchive('distinct')];
 
-async function timeImport(page) {
+async function timeImport(page, archive) {
   await page.evaluate(armAction, IMPORT);
   await page.locator('#zip').setInputFiles(archive.path);
   const result = await page.evaluate(() => window.__run);
@@ -57,17 +60,17 @@ async function timeBackup(page) {
 // the other core): the second import starts once that has settled, as it
 // would for a user who imports again another day, not 0 ms later.
 const SETTLE_MS = 15_000;
-async function timeImportAndBackup(browser) {
+async function timeImportAndBackup(browser, archive, backingUp) {
   const page = await freshPage(browser);
-  const imported = await timeImport(page);
+  const imported = await timeImport(page, archive);
   await new Promise((done) => setTimeout(done, SETTLE_MS));
-  const again = await timeImport(page);
-  const backup = await timeBackup(page);
+  const again = await timeImport(page, archive);
+  const backup = backingUp ? await timeBackup(page) : null;
   await page.context().close();
   return { imported, again, backup };
 }
 
-async function timeBaseline(browser, library) {
+async function timeBaseline(browser, archive, library) {
   const page = await freshPage(browser);
   if (library) await page.addScriptTag({ path: fflatePath });
   await page.evaluate(armBaseline, { entries: archive.entries, library });
@@ -78,57 +81,68 @@ async function timeBaseline(browser, library) {
   return result;
 }
 
-await withBrowser(async (browser) => {
+// A warm-up round first, then rounds taking each in turn, so the machine's
+// load falls on all alike; the backup is timed on the first archive.
+async function measure(browser, archive, backingUp) {
   const times = { page: [], again: [], floor: [], library: [], backup: [] };
   const phases = { floor: [], library: [] };
-  let peak = 0;
-  let longest = 0;
-  let backupPeak = 0;
-  let backupLongest = 0;
-  let lastBackup;
-  // A warm-up round first, then rounds taking each in turn, so the machine's
-  // load falls on all three alike.
+  const most = { peak: 0, longest: 0, backupPeak: 0, backupLongest: 0, lastBackup: null };
   for (let round = 0; round <= RUNS; round++) {
-    const { imported, again, backup } = await timeImportAndBackup(browser);
-    const floor = await timeBaseline(browser, false);
-    const library = await timeBaseline(browser, true);
+    const { imported, again, backup } = await timeImportAndBackup(browser, archive, backingUp);
+    const floor = await timeBaseline(browser, archive, false);
+    const library = await timeBaseline(browser, archive, true);
     if (round === 0) continue;
     times.page.push(imported.ms);
     times.again.push(again.ms);
     times.floor.push(floor.ms);
     times.library.push(library.ms);
-    times.backup.push(backup.ms);
-    backupPeak = Math.max(backupPeak, backup.peak);
-    backupLongest = Math.max(backupLongest, backup.longest);
-    lastBackup = backup;
     phases.floor.push(floor.phases);
     phases.library.push(library.phases);
-    peak = Math.max(peak, imported.peak);
-    longest = Math.max(longest, imported.longest, again.longest);
+    most.peak = Math.max(most.peak, imported.peak);
+    most.longest = Math.max(most.longest, imported.longest, again.longest);
+    if (!backup) continue;
+    times.backup.push(backup.ms);
+    most.backupPeak = Math.max(most.backupPeak, backup.peak);
+    most.backupLongest = Math.max(most.backupLongest, backup.longest);
+    most.lastBackup = backup;
   }
+  return { times, phases, most };
+}
+
+const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
+
+// Prints one archive's figures; whether its targets were met.
+function report(archive, { times, phases, most }) {
   const [page, again, floor, library] = [times.page, times.again, times.floor, times.library].map(median);
-  const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
-  console.log(`import benchmark, Chromium ${browser.version()}, median of ${RUNS} runs`);
-  console.log(`archive: ${archive.days} days of 10,000 points; ${(archive.routeBytes / MiB).toFixed(1)} MiB of route JSON, `
+  console.log(`\n${archive.name} archive: ${archive.days} days of 10,000 points; ${(archive.routeBytes / MiB).toFixed(1)} MiB of route JSON, `
     + `${((archive.keptBytes - archive.routeBytes) / MiB).toFixed(1)} MiB of workbooks; file ${(archive.bytes / MiB).toFixed(1)} MiB`);
-  const within = (ms) => `${(ms / floor).toFixed(2)}x (target <= 1.3x: ${ms <= 1.3 * floor ? 'met' : 'MISSED'})`;
+  const within = (ms, limit) => `${(ms / floor).toFixed(2)}x (target <= ${limit}x: ${ms <= limit * floor ? 'met' : 'MISSED'})`;
   console.log(`(a) floor: DecompressionStream ${s(floor)}   into an empty store`);
-  console.log(`import through the page        ${s(page)}   import/floor   ${within(page)}`);
-  console.log(`the same import over itself    ${s(again)}   again/floor    ${within(again)}`);
-  const met = page <= 1.3 * floor && again <= 1.3 * floor;
+  console.log(`import through the page        ${s(page)}   import/floor   ${within(page, 1.3)}`);
+  console.log(`the same import over itself    ${s(again)}   again/floor    ${within(again, 0.9)}`);
   console.log(`(b) library: fflate            ${s(library)}   import/library ${(page / library).toFixed(2)}x`);
   for (const [name, list] of Object.entries(phases)) {
     const parts = Object.keys(list[0]).map((k) => `${k} ${(median(list.map((p) => p[k])) / 1000).toFixed(2)} s`);
     console.log(`  ${name} by phase: ${parts.join(', ')}`);
   }
-  console.log(`peak JS heap during the import (sampled every 5 ms): ${(peak / MiB).toFixed(0)} MiB`);
-  console.log(`longest main-thread task during the imports: ${longest.toFixed(0)} ms (aim <= 300 ms)`);
-  const ratio = median(times.backup) / page;
-  const backupMet = ratio <= 1.5;
-  console.log(`backup of the imported store   ${s(median(times.backup))}   backup/import  ${ratio.toFixed(2)}x `
-    + `(target <= 1.5x: ${backupMet ? 'met' : 'MISSED'})`);
-  console.log(`  ${lastBackup.days} days in ${lastBackup.files} file(s): ${lastBackup.names.join(', ')}`);
-  console.log(`peak JS heap during the backup (sampled every 5 ms): ${(backupPeak / MiB).toFixed(0)} MiB`);
-  console.log(`longest main-thread task during the backup: ${backupLongest.toFixed(0)} ms`);
-  process.exitCode = met && backupMet ? 0 : 1;
+  console.log(`peak JS heap during the import (sampled every 5 ms): ${(most.peak / MiB).toFixed(0)} MiB`);
+  console.log(`longest main-thread task during the imports: ${most.longest.toFixed(0)} ms (target <= 200 ms: ${most.longest <= 200 ? 'met' : 'MISSED'})`);
+  let met = page <= 1.3 * floor && again <= 0.9 * floor && most.longest <= 200;
+  if (most.lastBackup) {
+    const ratio = median(times.backup) / page;
+    met &&= ratio <= 1.5;
+    console.log(`backup of the imported store   ${s(median(times.backup))}   backup/import  ${ratio.toFixed(2)}x `
+      + `(target <= 1.5x: ${ratio <= 1.5 ? 'met' : 'MISSED'})`);
+    console.log(`  ${most.lastBackup.days} days in ${most.lastBackup.files} file(s): ${most.lastBackup.names.join(', ')}`);
+    console.log(`peak JS heap during the backup (sampled every 5 ms): ${(most.backupPeak / MiB).toFixed(0)} MiB`);
+    console.log(`longest main-thread task during the backup: ${most.backupLongest.toFixed(0)} ms`);
+  }
+  return met;
+}
+
+await withBrowser(async (browser) => {
+  console.log(`import benchmark, Chromium ${browser.version()}, median of ${RUNS} runs`);
+  let met = true;
+  for (const [k, archive] of archives.entries()) met = report(archive, await measure(browser, archive, k === 0)) && met;
+  process.exitCode = met ? 0 : 1;
 });

@@ -241,15 +241,17 @@ test('a store of a newer version than the page knows fails every import at its s
   expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
 });
 
-test('the drafting worker drafts each day as the page itself does, and answers null for what it cannot draft', async ({ page }) => {
+test('the drafting worker shapes each day so that with its addresses it is the page\'s own draft, and answers null for what it cannot shape', async ({ page }) => {
   const files = dates('2024-03-08', 3).map((date) => routeFile(date, dayPoints(date, { count: 600, seed: 7 })));
   const drafted = await page.evaluate(async (texts) => {
     startDrafting();
     try {
       const days = texts.map((text) => JSON.parse(text));
-      const elsewhere = await Promise.all([...days, { date: '2024-03-11', points: [] }].map((day) => draftElsewhere(day)));
+      const shapes = await Promise.all([...days, { date: '2024-03-11', points: [] }].map((day) => draftElsewhere(day)));
+      const unread = shapes.pop();
+      const elsewhere = shapes.map((shape, k) => shape && placeDraft(shape, days[k].points));
       const here = days.map((file) => draftDigest(file.date, file.points));
-      return { unread: elsewhere.pop(), same: elsewhere.map((draft, k) => draft !== null && JSON.stringify(draft) === JSON.stringify(here[k])) };
+      return { unread, same: elsewhere.map((draft, k) => draft !== null && JSON.stringify(draft) === JSON.stringify(here[k])) };
     } finally {
       stopDrafting();
     }

@@ -66,9 +66,9 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     assert.ok(await page.evaluate(async (text) => {
       const file = JSON.parse(text);
       startDrafting();
-      const draft = await draftElsewhere(file);
+      const shape = await draftElsewhere(file);
       stopDrafting();
-      return draft !== null && JSON.stringify(draft) === JSON.stringify(draftDigest(file.date, file.points));
+      return shape !== null && JSON.stringify(placeDraft(shape, file.points)) === JSON.stringify(draftDigest(file.date, file.points));
     }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 }))));
 
     await showDate(page, '2024-03-08');
