@@ -60,10 +60,8 @@ function checkArchive(path) {
   return entries.map((e) => e[0]);
 }
 
-// A new browser context is a fresh profile: an empty store, as after clearing the site's data.
-async function freshPage(browser) {
-  const { baseURL, locale, timezoneId, viewport } = test.info().project.use;
-  const context = await browser.newContext({ baseURL, locale, timezoneId, viewport });
+// The page in a fresh profile: an empty store, as after clearing the site's data.
+async function freshPage(context) {
   const page = await context.newPage();
   await page.goto('/');
   return page;
@@ -76,7 +74,7 @@ async function importEach(page, paths) {
   }
 }
 
-test('an imported archive backs up to one archive that a fresh profile imports to the same days', async ({ page, browser }) => {
+test('an imported archive backs up to one archive that a fresh profile imports to the same days', async ({ page, freshContext }) => {
   test.setTimeout(90_000);
   await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
   await page.goto('/');
@@ -93,12 +91,11 @@ test('an imported archive backs up to one archive that a fresh profile imports t
     expect(readEntry(paths[0], routeName(date))).toBe(routeFile(date, dayPoints(date, { count: 30, seed: 5 })));
   }
 
-  const fresh = await freshPage(browser);
+  const fresh = await freshPage(freshContext);
   await importEach(fresh, paths);
   await expect(fresh.locator('#status')).toHaveText(imported(4));
   expect(await storedDays(fresh)).toEqual(before);
   expect(before.map((d) => d.workbook.type)).toEqual(list.map(() => XLSX));
-  await fresh.context().close();
 });
 
 // Days of small routes and 15 MiB workbooks, written straight into the store.
@@ -118,7 +115,7 @@ async function storeLargeDays({ shape, days, size, random, type }) {
 }
 
 for (const { title, days, random, files } of splits) {
-  test(`a store too large for one archive: ${title}, each archive imported back`, async ({ page, browser }) => {
+  test(`a store too large for one archive: ${title}, each archive imported back`, async ({ page, freshContext }) => {
     test.setTimeout(180_000);
     await page.goto('/');
     const list = dates('2024-02-27', days);
@@ -134,11 +131,10 @@ for (const { title, days, random, files } of splits) {
       expect(checkArchive(path)).toEqual(list.slice(first, last + 1).flatMap((date) => [routeName(date), bookName(date)]));
     });
 
-    const fresh = await freshPage(browser);
+    const fresh = await freshPage(freshContext);
     await importEach(fresh, paths);
     expect(await storedDays(fresh)).toEqual(before);
-    await fresh.context().close();
-  });
+    });
 }
 
 test('with nothing stored the backup fails behind its own prefix and downloads nothing', async ({ page }) => {

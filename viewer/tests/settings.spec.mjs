@@ -33,16 +33,20 @@ const hours = [
   { start: '08:00', end: '18:00', fail: '저장 실패', calls: [['settings', '08:00', '18:00']], status: '' },
 ];
 for (const { start, end, fail, calls, status } of hours) {
-  test(`hours ${start} to ${end}${fail ? ' refused by the host' : ''} show ${JSON.stringify(status)}`, async ({ page, phone }) => {
-    await openPhone(page, phone, { fail: fail ? { settings: fail } : {} });
-    await page.locator('#settings').click();
-    await page.evaluate(() => { window.__samePage = true; });
-    await page.locator('#start').fill(start);
-    await page.locator('#end').fill(end);
-    await page.getByRole('button', { name: '시간 적용' }).click();
-    await expect.poll(() => phone.actions()).toEqual(calls);
-    await expect(page.locator('#status')).toHaveText(status);
-    expect(await page.evaluate(() => window.__samePage)).toBe(true);
+  test.describe(() => {
+    // The page lets the host's refusal go uncaught for now: that one error is expected here.
+    if (fail) test.use({ pageErrors: [fail] });
+    test(`hours ${start} to ${end}${fail ? ' refused by the host' : ''} show ${JSON.stringify(status)}`, async ({ page, phone }) => {
+      await openPhone(page, phone, { fail: fail ? { settings: fail } : {} });
+      await page.locator('#settings').click();
+      await page.evaluate(() => { window.__samePage = true; });
+      await page.locator('#start').fill(start);
+      await page.locator('#end').fill(end);
+      await page.getByRole('button', { name: '시간 적용' }).click();
+      await expect.poll(() => phone.actions()).toEqual(calls);
+      await expect(page.locator('#status')).toHaveText(status);
+      expect(await page.evaluate(() => window.__samePage)).toBe(true);
+    });
   });
 }
 
