@@ -2,6 +2,9 @@
 import { seoulTime } from './days.mjs';
 
 export const NO_RECORDS = '선택한 날짜에 기록이 없습니다.';
+// The tab buttons of each mode, in order, and the button beside them that brings records in or sends them out.
+export const TABS = { browser: ['날짜별 지도', '엑셀 조회', '한눈에 보기', '지도 설정'], phone: ['날짜별 지도', '엑셀 조회', '기록 설정'] };
+export const TRANSFER = { browser: '기록 가져오기', phone: 'PC로 내보내기' };
 // The count line of a shown day of n points, with the browser's digit grouping.
 export const countLine = (date, n) => `${date} · ${n.toLocaleString('ko-KR')}개 지점`;
 // The table's rows for these points: the Seoul clock time, then the three addresses.
