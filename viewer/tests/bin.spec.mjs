@@ -3,7 +3,7 @@
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { NO_RECORDS, UNREADABLE, STORE_TAKEN, importFailed, lookupFailed } from '../../toolkit/page-texts.mjs';
 import { archiveOf, importDays, showDate, storeDays, storedDays, storedPlaces, countStored } from './support/view.mjs';
-import { dayPoints } from '../../toolkit/days.mjs';
+import { dayPoints, random } from '../../toolkit/days.mjs';
 
 const HOME = { region: '서울특별시 마포구 서교동', road: '서울특별시 마포구 양화로 160', lot: '서교동 353-1' };
 const WORK = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -16,6 +16,13 @@ const moved = (n) => `${n}일의 기록을 휴지통으로 옮겼습니다.`;
 
 async function openSettings(page) {
   await page.getByRole('button', { name: '지도 설정' }).click();
+}
+
+// The shown day deleted as the user does it, confirmed in the dialog; waits for the page's word.
+async function deleteShownDay(page) {
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
+  await expect(page.locator('#status')).toHaveText(moved(1));
 }
 
 test.describe('with three days stored', () => {
@@ -35,9 +42,7 @@ test.describe('with three days stored', () => {
     await expect(dialog(page)).toBeHidden();
     await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
 
-    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
-    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
-    await expect(page.locator('#status')).toHaveText(moved(1));
+    await deleteShownDay(page);
     await expect(page.locator('#count')).toHaveText(NO_RECORDS);
     await expect(page.getByRole('button', { name: '이 날 기록 지우기' })).toBeHidden();
     await showDate(page, '2024-03-01');
@@ -93,9 +98,7 @@ test.describe('with three days stored', () => {
     test(`restoring a day that ends at ${binned} over one stored since that ends at ${since}`, async ({ page }) => {
       await importDays(page, { '2024-03-01': day('2024-03-01', binned) }, 'first.zip');
       await showDate(page, '2024-03-01');
-      await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
-      await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
-      await expect(page.locator('#status')).toHaveText(moved(1));
+      await deleteShownDay(page);
       await importDays(page, { '2024-03-01': day('2024-03-01', since, HOME) }, 'since.zip');
       await openSettings(page);
       await binBlock(page).getByRole('button', { name: '2024-03-01 되살리기' }).click();
@@ -161,9 +164,7 @@ test.describe('with three days stored', () => {
     await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03', '17:00:00', { ...WORK, road: '서울특별시 중구 을지로 1' }) }]);
     await showDate(page, '2024-03-03');
     await expect(page.locator('#count')).toHaveText('2024-03-03 · 2개 지점');
-    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
-    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
-    await expect(page.locator('#status')).toHaveText(moved(1));
+    await deleteShownDay(page);
     await openSettings(page);
     await binBlock(page).getByRole('button', { name: '2024-03-03 되살리기' }).click();
     await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
@@ -172,19 +173,25 @@ test.describe('with three days stored', () => {
     expect(await countStored(page, 'digests')).toBe(4);
   });
 
-  test('a digest drafted before the bin was emptied of its day is not written', async ({ page }) => {
-    await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03') }]);  // no digest yet
-    const left = await page.evaluate(async () => {
-      // As the index builder does: the places' epoch, then the day read and drafted.
-      const epoch = await placesEpoch();
-      const drafts = await draftDays(await getByDate(DAYS, ['2024-03-03'], isDayRecord));
-      await binDays(['2024-03-03']);
-      await emptyBin();
-      const written = await saveDigests(drafts, epoch);
-      return { drafted: drafts.length, stale: written.stale === true, digest: (await readStore((s) => s.get('2024-03-03'), DIGESTS)) ?? null };
+  test('a digest the index builder drafted before the bin was emptied of its day is not written', async ({ page }) => {
+    // Written beside the open page, the day has no digest; its road is named by no other day.
+    await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03', '17:00:00', { ...WORK, road: '서울특별시 중구 을지로 1' }) }]);
+    await page.evaluate(async () => {
+      // The builder's own run, with the day moved into the bin and the bin emptied once the
+      // builder has read and drafted it, just before its write.
+      const write = saveDigests;
+      saveDigests = async (drafts, epoch) => {
+        saveDigests = write;
+        await binDays(['2024-03-03']);
+        await emptyBin();
+        return write(drafts, epoch);
+      };
+      await buildIndex();
     });
-    expect(left).toEqual({ drafted: 1, stale: true, digest: null });
     expect(await countStored(page, 'digests')).toBe(3);
+    expect((await storedPlaces(page)).map(([, road]) => road)).not.toContain('서울특별시 중구 을지로 1');
+    await page.getByRole('searchbox', { name: '기록 검색' }).fill('을지로');
+    await expect(page.locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
   });
 
   test('a deletion that cannot be made changes nothing and says so', async ({ page, context }) => {
@@ -212,9 +219,10 @@ test('an import that does not fit the disk says so and leaves the store exactly 
   const before = await storedDays(page);
   const digests = await countStored(page, 'digests');
   // Days of many points, with addresses that do not compress: more than the room left.
+  const rand = random(9);
   const big = {};
   for (const date of ['2024-04-01', '2024-04-02', '2024-04-03']) {
-    big[date] = dayPoints(date, { count: 10000, seed: 9 }).map((p, i) => ({ ...p, lot: `${i} ${Math.random().toString(36)}` }));
+    big[date] = dayPoints(date, { count: 10000, seed: 9 }).map((p, i) => ({ ...p, lot: `${i} ${rand().toString(36)}` }));
   }
   await page.locator('#zip').setInputFiles(archiveOf(big, 'big.zip'));
   await expect(page.locator('#status')).toHaveText(importFailed('저장 공간이 부족합니다. 저장된 기록은 그대로입니다.'), { timeout: 20_000 });
