@@ -79,8 +79,11 @@ test('persist() is asked once per page load, after the first import that saved d
   await expect(daysLine).toHaveText('저장된 기록 3일 · 2024-03-08 ~ 2024-03-10');
   expect(await storageCalls(page, 'persist')).toEqual(['persist']);
 
+  // A new page load asks again, once, at its own first import.
   await page.reload();
-  expect(await storageCalls(page, 'persist')).toEqual([]);
+  await page.locator('#zip').setInputFiles({ name: 'c.zip', mimeType: 'application/zip', buffer: await archive('2024-03-11', 1) });
+  await expect(page.locator('#status')).toHaveText(imported(1));
+  expect(await storageCalls(page, 'persist')).toEqual(['persist']);
 });
 
 test('phone mode has no block and asks the storage manager nothing', async ({ page, phone }) => {
