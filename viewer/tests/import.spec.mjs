@@ -241,6 +241,7 @@ test('a store of a newer version than the page knows fails every import at its s
   expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
 });
 
+// The drafts travel as JSON text, as the page's own comparison of two drafts reads them.
 test('the drafting worker drafts each day as the page itself does, and answers null for what it cannot draft', async ({ page }) => {
   const files = dates('2024-03-08', 3).map((date) => routeFile(date, dayPoints(date, { count: 600, seed: 7 })));
   const drafted = await page.evaluate(async (texts) => {
@@ -249,26 +250,31 @@ test('the drafting worker drafts each day as the page itself does, and answers n
       const days = texts.map((text) => JSON.parse(text));
       const elsewhere = await Promise.all([...days, { date: '2024-03-11', points: [] }].map((day) => draftElsewhere(day)));
       const here = days.map((file) => draftDigest(file.date, file.points));
-      return { unread: elsewhere.pop(), same: elsewhere.map((draft, k) => draft !== null && JSON.stringify(draft) === JSON.stringify(here[k])) };
+      return JSON.stringify({ elsewhere, here });
     } finally {
       stopDrafting();
     }
   }, files);
-  expect(drafted).toEqual({ unread: null, same: [true, true, true] });
+  const { elsewhere, here } = JSON.parse(drafted);
+  expect(elsewhere.pop(), 'the worker\'s answer for a day of no points').toBeNull();
+  expect(elsewhere.map((draft) => draft?.date), 'the days the worker drafted').toEqual(['2024-03-08', '2024-03-09', '2024-03-10']);
+  expect(elsewhere, 'the worker\'s drafts against the page\'s').toEqual(here);
 });
 
 test('the drafting worker reads stored days itself and drafts them as the page itself does', async ({ page }) => {
   const days = dates('2024-03-08', 3).map((date) => ({ date, points: dayPoints(date, { count: 600, seed: 8 }) }));
   await storeDays(page, days);
-  const same = await page.evaluate(async (wanted) => {
+  const drafted = await page.evaluate(async (wanted) => {
     startDrafting();
     try {
       // A date with no stored day is left out, as the page's own reading leaves it out.
       const [elsewhere, here] = [await draftStored(wanted), await draftDays(await getByDate(DAYS, wanted, isDayRecord))];
-      return elsewhere !== null && elsewhere.length === 3 && JSON.stringify(elsewhere) === JSON.stringify(here);
+      return JSON.stringify({ elsewhere, here });
     } finally {
       stopDrafting();
     }
   }, [...days.map((d) => d.date), '2024-03-20']);
-  expect(same).toBe(true);
+  const { elsewhere, here } = JSON.parse(drafted);
+  expect(elsewhere?.map((draft) => draft.date), 'the days the worker read and drafted').toEqual(days.map((d) => d.date));
+  expect(elsewhere, 'the worker\'s drafts against the page\'s').toEqual(here);
 });

@@ -18,7 +18,7 @@ test.beforeEach(async ({ page }) => {
 
 test('a row far down is found by its text, scrolled to and selected', async ({ page }) => {
   // The browser's own search, as find-in-page uses it, reaches a row that has not been laid out.
-  expect(await page.evaluate(() => window.find('먼길로 2600'))).toBe(true);
+  expect(await page.evaluate(() => window.find('먼길로 2600')), 'the browser\'s find reaches the far row').toBe(true);
   expect(await page.evaluate(() => getSelection().anchorNode.parentElement.closest('tr').sectionRowIndex)).toBe(FAR);
   const cell = page.locator('#rows td').getByText('서울특별시 종로구 먼길로 2600', { exact: true });
   await cell.scrollIntoViewIfNeeded();

@@ -7,6 +7,7 @@ import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { beforePage, storeDays } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { random } from '../../toolkit/days.mjs';
+import { TABS } from '../../toolkit/page-texts.mjs';
 
 const EARTH_RADIUS = 6371008.8;
 const DEGREE = EARTH_RADIUS * Math.PI / 180;  // metres along a meridian
@@ -164,7 +165,7 @@ test('a range across years, the shortcuts, and a line picked on the schematic sh
   await page.mouse.click(between.x, between.y);
   await expect(page.locator('#overview')).toHaveAttribute('aria-pressed', 'true');
   const line = await onSchematic(page, 37.52, 127.02);
-  expect(line.colour).not.toBe('#e6eee5');  // painted
+  expect(line.colour, 'the line\'s pixel against the background').not.toBe('#e6eee5');
   await page.mouse.click(line.x, line.y);
   await expect(page.locator('#date')).toHaveValue('2024-02-10');
   await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
@@ -241,7 +242,7 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   const way = wandering(Array.from({ length: 200 }, (_, i) => new Date(Date.UTC(2021, 0, 1 + i)).toISOString().slice(0, 10)),
     { count: 60, spread: 0.004 }).map(({ date, points }, i) => ({ date, points: points.map((p) => ({ ...p, lat: p.lat - i * 0.004 + 0.3 })) }));
   const naver = await openOverview(page, [...way, ...DAYS], { key: 'test-key' });
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.getByRole('button', { name: '전체' }).click();
   await expect(spanCount(page)).toHaveText(/^208일 · 경로 /);
   const frame = await page.evaluate(() => overview.span.frame);
@@ -254,11 +255,12 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   const unthinned = await page.evaluate(() => overview.traces.reduce((sum, trace) => sum + trace.xy.length / 2, 0));
   expect(unthinned).toBeGreaterThan(5 * width);
   expect(vertices).toBeLessThanOrEqual(5 * width);
-  expect(live.paths.every((line) => line.strokeColor === '#10a06c' && line.strokeWeight === 3)).toBe(true);
-  expect((await naver.calls('Polyline')).slice(-live.paths.length).every((c) => c[1].clickable)).toBe(true);
+  const each = (value) => live.paths.map(() => value);
+  expect(live.paths.map((line) => [line.strokeColor, line.strokeWeight]), 'colour and weight of each line').toEqual(each(['#10a06c', 3]));
+  expect((await naver.calls('Polyline')).slice(-live.paths.length).map((c) => c[1].clickable), 'each line clickable').toEqual(each(true));
   // A click on the line of 2024-03-06 (alone on its meridian) shows that day.
   const n = live.paths.findIndex((line) => line.path.every(([, lon]) => Math.abs(lon - 127.04) < 1e-9));
-  expect(n).toBeGreaterThanOrEqual(0);
+  expect(n, 'the index of the line along 127.04').toBeGreaterThanOrEqual(0);
   await naver.clickLine('span-map', n, 37.55, 127.04);
   await expect(page.locator('#date')).toHaveValue('2024-03-06');
   await expect(page.locator('#count')).toHaveText('2024-03-06 · 4개 지점');
@@ -288,8 +290,9 @@ test('the stays of a range grouped by place, most days first, each searching its
   await expect(page.locator('#results-count')).toHaveText('2일에서 찾았습니다.');
 });
 
-test('phone mode keeps its own tabs', async ({ page, phone }) => {
+test('phone mode shows its own tabs, without the year view', async ({ page, phone }) => {
   await phone.open({ options: { enabled: true } });
-  await expect(page.getByRole('button', { name: '기록 설정' })).toBeVisible();
-  await expect(page.getByRole('button', { name: '한눈에 보기' })).toHaveCount(0);
+  const tab = (name) => page.getByRole('button', { name, exact: true });
+  for (const name of TABS.phone) await expect(tab(name), name).toBeVisible();
+  for (const name of TABS.browser.filter((one) => !TABS.phone.includes(one))) await expect(tab(name), name).toHaveCount(0);
 });

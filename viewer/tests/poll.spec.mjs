@@ -87,7 +87,7 @@ test('another date whose points begin with the shown day\'s is shown in full, fr
 test('on the map, added points extend the route and the fit follows the new count', async ({ page, phone }) => {
   const naver = await naverFake(page);
   await phone.openDay(day(4), { options: { key: 'test-key' } });
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   const at = (points) => points.map((p) => [p.lat, p.lon]);
   // One more point on the last run, then one after a pause of 10 minutes, then one more after it.
   const later = day(3, 14);

@@ -69,7 +69,7 @@ test('the keyboard alone: typing, down to a result, choosing it, and Esc', async
   const naver = await naverFake(page);
   await page.reload();
   await importDays(page, DAYS);
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.locator('#excel').click();
   await box(page).focus();
   await page.keyboard.type('세종대로');

@@ -64,7 +64,7 @@ test('choosing a stay selects its first point and pans the map to it', async ({ 
   const naver = await naverFake(page);
   const day = days.find((d) => d.name.startsWith('a stay cut in two')).points;
   await phone.openDay(day, { options: { key: 'test-key' } });
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.locator('#excel').click();
   await page.locator('#route').click();
   await page.getByRole('button', { name: /^10:12–10:24/ }).click();

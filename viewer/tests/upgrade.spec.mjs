@@ -49,7 +49,8 @@ test('a first-version store keeps every day, becomes searchable, and its index g
   const before = progress(seen.slice(0, seen.indexOf('reload')));
   const after = progress(seen.slice(seen.indexOf('reload') + 1));
   const reloadedAt = before.at(-1)[0];
-  expect([...before, ...after].every(([, total]) => total === 600)).toBe(true);
+  const totals = [...before, ...after].map(([, total]) => total);
+  expect(totals, 'the days to index, as each progress line counted them').toEqual(totals.map(() => 600));
   expect(reloadedAt).toBeGreaterThan(0);
   expect(after[0][0]).toBeGreaterThanOrEqual(reloadedAt);
   expect(after[0][0]).toBeLessThan(600);
