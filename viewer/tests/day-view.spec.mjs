@@ -38,16 +38,17 @@ test('choosing dates shows each day from its first point, and a day without reco
 for (const outcome of ['answers', 'fails']) {
   test(`a date change overtaken by a newer one shows nothing of it when its read ${outcome} last`, async ({ page }) => {
     await openWithStored(page, [MARCH_8, MARCH_7]);
-    // The first read is held back until the second has been shown: a slow database.
+    // The first read is held back until the second has been shown: a slow database. The
+    // refresh that asked for it is kept (shown.loading, set as the read starts), to wait for.
     await page.evaluate(({ slow, fail }) => {
       const real = window.getDay;
-      window.__slow = { release: null, done: false };
+      window.__slow = { release: null, refresh: null };
       const gate = new Promise((done) => { window.__slow.release = done; });
       window.getDay = async (date) => {
+        if (date === slow) queueMicrotask(() => { window.__slow.refresh ??= shown.loading; });
         const day = await real(date);
         if (date !== slow) return day;
         await gate;
-        window.__slow.done = true;
         if (fail) throw new Error('느린 조회 오류');
         return day;
       };
@@ -59,9 +60,12 @@ for (const outcome of ['answers', 'fails']) {
     await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
     const status = await page.locator('#status').textContent();
 
-    await page.evaluate(() => window.__slow.release());
-    await expect.poll(() => page.evaluate(() => window.__slow.done)).toBe(true);
-    await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+    // Released, the overtaken refresh runs to its end; only then is the screen read.
+    await page.evaluate(() => {
+      if (!(window.__slow.refresh instanceof Promise)) throw new Error('no refresh read the held day');
+      window.__slow.release();
+      return window.__slow.refresh;
+    });
     await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
     expect(await tableText(page)).toEqual([['21:00:00', '지역 1', '도로 1', '지번 1'], ['21:03:30', '지역 2', '도로 2', '지번 2']]);
     await expect(page.locator('#status')).toHaveText(status);
