@@ -22,6 +22,17 @@ export const UNREADABLE = '저장된 기록을 읽을 수 없습니다.';
 export const INDEX_BUILT = '검색 색인을 모두 만들었습니다.';
 export const SAME_DAY = '같은 날 안에서 시작·종료 시각을 지정해 주세요.';
 export const LAST_BEFORE_FIRST = '종료 날짜는 시작 날짜 이후로 지정해 주세요.';
+export const hoursApplied = (start, end) => `기록 시간 ${start} ~ ${end} 적용`;
+export const foundIn = (days) => `${days}일에서 찾았습니다.`;
+export const NOTHING_FOUND = '찾은 기록이 없습니다.';
+export const NO_STAYS = '머문 곳이 없습니다.';
+// The "기록 보관" block's line of stored days, the bin's, and the backup's word.
+export const storedSpan = (days, first, last) => `저장된 기록 ${days}일 · ${first} ~ ${last}`;
+export const NOTHING_STORED = '저장된 기록이 없습니다.';
+export const binSpan = (days, first, last) => `휴지통 ${days}일 · ${first} ~ ${last}`;
+export const backedUp = (days, files) => `${days}일의 기록을 ${files}개 파일로 백업했습니다.`;
+// Any text that begins with `text` and goes on, as a message whose end is the browser's own.
+export const beginning = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}.`);
 
 // The archive reader's own messages.
 export const MESSAGES = {

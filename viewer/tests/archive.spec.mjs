@@ -165,7 +165,7 @@ test('a file of exactly 50 MiB is read; one byte more is refused without being r
     const message = await readArchive(file).then(() => 'read', (e) => e.message);
     return { message, reads };
   });
-  expect(over).toEqual({ message: '50 MB 이하의 기록 ZIP을 선택해 주세요.', reads: [] });
+  expect(over).toEqual({ message: M.size, reads: [] });
 });
 
 test('invalid UTF-8, invalid JSON and damaged deflate streams fail with the browser\'s own error', async ({ page }) => {

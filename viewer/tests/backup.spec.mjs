@@ -3,7 +3,7 @@
 // into a fresh browser profile, which must end up with the same days.
 import { statSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported } from '../../toolkit/page-texts.mjs';
+import { imported, backedUp } from '../../toolkit/page-texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
@@ -11,7 +11,6 @@ import { storedDays } from './support/view.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
 const MiB = 1024 * 1024;
-const backedUp = (days, files) => `${days}일의 기록을 ${files}개 파일로 백업했습니다.`;
 const backupName = (first, last) => `Wayloom_backup_${first}_${last}.zip`;
 
 // Makes the backup through the button, expecting `days` in `files` archives; saves each
@@ -67,10 +66,11 @@ async function freshPage(context) {
   return page;
 }
 
-async function importEach(page, paths) {
-  for (const path of paths) {
+// Imports each archive in turn; days[i]: how many days the i-th one holds.
+async function importEach(page, paths, days) {
+  for (const [i, path] of paths.entries()) {
     await page.locator('#zip').setInputFiles(path);
-    await expect(page.locator('#status')).toHaveText(/일의 기록을 확인했습니다\.$|^가져오기 실패/, { timeout: 60_000 });
+    await expect(page.locator('#status'), path).toHaveText(imported(days[i]), { timeout: 60_000 });
   }
 }
 
@@ -92,8 +92,7 @@ test('an imported archive backs up to one archive that a fresh profile imports t
   }
 
   const fresh = await freshPage(freshContext);
-  await importEach(fresh, paths);
-  await expect(fresh.locator('#status')).toHaveText(imported(4));
+  await importEach(fresh, paths, [4]);
   expect(await storedDays(fresh)).toEqual(before);
   expect(before.map((d) => d.workbook.type)).toEqual(list.map(() => XLSX));
 });
@@ -132,7 +131,7 @@ for (const { title, days, random, files } of splits) {
     });
 
     const fresh = await freshPage(freshContext);
-    await importEach(fresh, paths);
+    await importEach(fresh, paths, files.map(([first, last]) => last - first + 1));
     expect(await storedDays(fresh)).toEqual(before);
     });
 }

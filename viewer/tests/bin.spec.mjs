@@ -1,7 +1,10 @@
 // Deleting records and the bin: one day, a range, everything; restoring by the import's rule;
 // emptying for good; and a store that fails safe (a full disk, a damaged day, another tab).
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { NO_RECORDS, UNREADABLE, STORE_TAKEN, importFailed, lookupFailed } from '../../toolkit/page-texts.mjs';
+import {
+  NO_RECORDS, UNREADABLE, STORE_TAKEN, NOTHING_STORED, NOTHING_FOUND, importFailed, lookupFailed, countLine, storedSpan, binSpan,
+  foundIn, backedUp,
+} from '../../toolkit/page-texts.mjs';
 import { archiveOf, importDays, showDate, storeDays, storedDays, storedPlaces, countStored } from './support/view.mjs';
 import { dayPoints, random } from '../../toolkit/days.mjs';
 
@@ -40,7 +43,7 @@ test.describe('with three days stored', () => {
     await expect(dialog(page).getByRole('button', { name: '취소' })).toBeFocused();
     await page.keyboard.press('Enter');  // Cancel, as focused
     await expect(dialog(page)).toBeHidden();
-    await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-02', 2));
 
     await deleteShownDay(page);
     await expect(page.locator('#count')).toHaveText(NO_RECORDS);
@@ -55,11 +58,11 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#result-days button')).toHaveText([/^2024-03-05 /, /^2024-03-01 /]);
 
     await openSettings(page);
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 2일 · 2024-03-01 ~ 2024-03-05');
-    await expect(binBlock(page).locator('#bin-summary')).toHaveText('휴지통 1일 · 2024-03-02 ~ 2024-03-02');
+    await expect(page.locator('#archive-days')).toHaveText(storedSpan(2, '2024-03-01', '2024-03-05'));
+    await expect(binBlock(page).locator('#bin-summary')).toHaveText(binSpan(1, '2024-03-02', '2024-03-02'));
     await expect(binBlock(page).getByRole('button', { name: '2024-03-02 되살리기' })).toBeVisible();
     await page.getByRole('button', { name: '전체 기록 백업' }).click();
-    await expect(page.locator('#status')).toHaveText('2일의 기록을 1개 파일로 백업했습니다.');
+    await expect(page.locator('#status')).toHaveText(backedUp(2, 1));
   });
 
   test('a range counts the stored days between its dates, and everything counts them all', async ({ page }) => {
@@ -81,15 +84,15 @@ test.describe('with three days stored', () => {
     }
     await confirm.click();
     await expect(page.locator('#status')).toHaveText(moved(2));
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 1일 · 2024-03-05 ~ 2024-03-05');
+    await expect(page.locator('#archive-days')).toHaveText(storedSpan(1, '2024-03-05', '2024-03-05'));
 
     await page.getByRole('button', { name: '전체 기록 지우기' }).click();
     await expect(dialog(page).locator('#removal-text')).toHaveText('저장된 1일의 기록을 모두 휴지통으로 옮깁니다.');
     await expect(dialog(page).getByLabel('지울 첫 날')).toBeHidden();
     await confirm.click();
     await expect(page.locator('#status')).toHaveText(moved(1));
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록이 없습니다.');
-    await expect(page.locator('#bin-summary')).toHaveText('휴지통 3일 · 2024-03-01 ~ 2024-03-05');
+    await expect(page.locator('#archive-days')).toHaveText(NOTHING_STORED);
+    await expect(page.locator('#bin-summary')).toHaveText(binSpan(3, '2024-03-01', '2024-03-05'));
     expect(await countStored(page, 'digests')).toBe(0);
   });
 
@@ -106,7 +109,7 @@ test.describe('with three days stored', () => {
       await expect(page.locator('#status')).toHaveText(binned > since ? '1일의 기록을 되살렸습니다.'
         : '0일의 기록을 되살렸습니다. 2024-03-01은(는) 더 늦게 끝나는 기록이 저장되어 있어 휴지통에 남겼습니다.');
       // The other one is in the bin either way.
-      await expect(page.locator('#bin-summary')).toHaveText('휴지통 1일 · 2024-03-01 ~ 2024-03-01');
+      await expect(page.locator('#bin-summary')).toHaveText(binSpan(1, '2024-03-01', '2024-03-01'));
       await page.getByRole('button', { name: '날짜별 지도' }).click();
       await expect(page.locator('#rows tr').last().locator('td').first()).toHaveText(later);
       // The search knows the day that stayed: the work day's last point, or the home day's two.
@@ -125,10 +128,10 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#status')).toHaveText(moved(3));
     await page.reload();
     await openSettings(page);
-    await expect(page.locator('#bin-summary')).toHaveText('휴지통 3일 · 2024-03-01 ~ 2024-03-05');
+    await expect(page.locator('#bin-summary')).toHaveText(binSpan(3, '2024-03-01', '2024-03-05'));
     await binBlock(page).getByRole('button', { name: '2024-03-05 되살리기' }).click();
     await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 1일 · 2024-03-05 ~ 2024-03-05');
+    await expect(page.locator('#archive-days')).toHaveText(storedSpan(1, '2024-03-05', '2024-03-05'));
 
     // 2024-03-01 and 02 are gone for good, and with them the home no other day names.
     await importDays(page, { '2024-03-05': [point('2024-03-05', '20:00:00', WORK)] }, 'work-only.zip');
@@ -143,7 +146,7 @@ test.describe('with three days stored', () => {
     expect(await storedDays(page).then((list) => list.map((d) => d.date))).toEqual(['2024-03-05']);
     expect(await roads()).toEqual([WORK.road]);
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
-    await expect(page.locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
+    await expect(page.locator('#results-count')).toHaveText(NOTHING_FOUND);
   });
 
   test('a damaged day says so for its date alone; the search and the backup go on, and the backup names it', async ({ page }) => {
@@ -151,19 +154,19 @@ test.describe('with three days stored', () => {
     await showDate(page, '2024-03-03');
     await expect(page.locator('#status')).toHaveText(lookupFailed(UNREADABLE));
     await showDate(page, '2024-03-02');
-    await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-02', 2));
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
-    await expect(page.locator('#results-count')).toHaveText('3일에서 찾았습니다.');
+    await expect(page.locator('#results-count')).toHaveText(foundIn(3));
     await openSettings(page);
     await page.getByRole('button', { name: '전체 기록 백업' }).click();
-    await expect(page.locator('#status')).toHaveText('3일의 기록을 1개 파일로 백업했습니다. 읽을 수 없는 기록은 건너뛰었습니다: 2024-03-03');
+    await expect(page.locator('#status')).toHaveText(`${backedUp(3, 1)} 읽을 수 없는 기록은 건너뛰었습니다: 2024-03-03`);
   });
 
   test('a day deleted before the index reached it comes back with a digest: found at once', async ({ page }) => {
     // Written beside the open page, the day waits for its digest until the page next opens.
     await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03', '17:00:00', { ...WORK, road: '서울특별시 중구 을지로 1' }) }]);
     await showDate(page, '2024-03-03');
-    await expect(page.locator('#count')).toHaveText('2024-03-03 · 2개 지점');
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-03', 2));
     await deleteShownDay(page);
     await openSettings(page);
     await binBlock(page).getByRole('button', { name: '2024-03-03 되살리기' }).click();
@@ -191,7 +194,7 @@ test.describe('with three days stored', () => {
     expect(await countStored(page, 'digests')).toBe(3);
     expect((await storedPlaces(page)).map(([, road]) => road)).not.toContain('서울특별시 중구 을지로 1');
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('을지로');
-    await expect(page.locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
+    await expect(page.locator('#results-count')).toHaveText(NOTHING_FOUND);
   });
 
   test('a deletion that cannot be made changes nothing and says so', async ({ page, context }) => {

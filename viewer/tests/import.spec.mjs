@@ -2,7 +2,7 @@
 // the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER } from '../../toolkit/page-texts.mjs';
+import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER, countLine, MESSAGES as M, noWorkbook, beginning } from '../../toolkit/page-texts.mjs';
 import { storedDays, storeDays, beforePage, recordChanges, showDate } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
@@ -50,7 +50,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await expect(page.locator('#map-pane')).toBeVisible();
   await expect(page.locator('#settings-pane')).toBeHidden();
   await expect(page.getByRole('button', { name: '날짜별 지도' })).toHaveAttribute('aria-pressed', 'true');
-  await expect(page.locator('#count')).toHaveText('2024-03-10 · 25개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-10', 25));
   await expect(page.locator('#rows tr')).toHaveCount(25);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 
@@ -85,7 +85,7 @@ test('a progress bar beside the status line advances while an import runs and go
 
   await changes.clear();
   await choose(page, write('broken.zip', good.subarray(0, good.length - 1)));
-  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
+  await expect(page.locator('#status')).toHaveText(importFailed(M.file));
   await expect(bar).toBeHidden();
   expect((await shown())[0]).toBe(0);
 });
@@ -110,24 +110,24 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(imported(2));
   await page.locator('#date').fill('2024-03-09');
-  await expect(page.locator('#count')).toHaveText('2024-03-09 · 2개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-09', 2));
   const before = await storedDays(page);
 
   const newer = entriesOf({ '2024-03-11': ['20:00:00', 'B11'], '2024-03-09': ['23:00:00', 'B9'] });
   const broken = [
-    ['not a ZIP', Buffer.from('hello'), 'ZIP 파일을 확인해 주세요.'],
+    ['not a ZIP', Buffer.from('hello'), M.file],
     ['valid days, then an entry of an unknown method', zip([...newer, { name: 'excel/Wayloom_2024-03-12.xlsx', data: 'x', method: 12 }]),
-      '지원하지 않는 ZIP 형식입니다.'],
+      M.method],
     ['valid days, then a route file that is not JSON', zip([...newer, { name: 'routes/2024-03-12.json', data: '{' }]), null],
     ['a route file without its workbook', zip([{ name: 'routes/2024-03-11.json', data: routeFile('2024-03-11', dayPoints('2024-03-11', { count: 3 })) }]),
-      '2024-03-11 날짜의 엑셀 파일이 없습니다.'],
+      noWorkbook('2024-03-11')],
   ];
   for (const [title, bytes, message] of broken) {
     await choose(page, write(`${title}.zip`, bytes));
-    await expect(page.locator('#status'), title).toHaveText(message ? importFailed(message) : /^가져오기 실패 · /);
+    await expect(page.locator('#status'), title).toHaveText(message ? importFailed(message) : beginning(importFailed('')));
     expect(await storedDays(page), title).toEqual(before);
     await expect(page.locator('#date'), title).toHaveValue('2024-03-09');
-    await expect(page.locator('#count'), title).toHaveText('2024-03-09 · 2개 지점');
+    await expect(page.locator('#count'), title).toHaveText(countLine('2024-03-09', 2));
     expect(await page.evaluate(() => document.getElementById('zip').files.length), title).toBe(0);
   }
 });
@@ -231,11 +231,11 @@ test('a store of a newer version than the page knows fails every import at its s
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await choose(page, write('bad.zip', Buffer.from('nope')));
-  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
+  await expect(page.locator('#status')).toHaveText(importFailed(M.file));
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await showDate(page, '2024-03-09');
-  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'),
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed(M.file),
     IMPORTING, importFailed(openError), lookupFailed(openError)]);
   // The newer store is left exactly as it was: its version, its stores, and what they hold.
   expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);

@@ -7,7 +7,7 @@ import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { beforePage, storeDays } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { random } from '../../toolkit/days.mjs';
-import { TABS } from '../../toolkit/page-texts.mjs';
+import { TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS } from '../../toolkit/page-texts.mjs';
 
 const EARTH_RADIUS = 6371008.8;
 const DEGREE = EARTH_RADIUS * Math.PI / 180;  // metres along a meridian
@@ -41,7 +41,7 @@ async function openOverview(page, days, { date = '2024-03-05', key = '' } = {}) 
     await storeDays(page, days, V1);
     if (key) await page.evaluate((k) => localStorage.setItem('wayloom-map-key', k), key);
   });
-  await expect(page.locator('#status')).toHaveText('검색 색인을 모두 만들었습니다.');
+  await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
   if (date) await page.locator('#date').fill(date);
   await page.getByRole('button', { name: '한눈에 보기' }).click();
   await expect(page.locator('#span-count')).toHaveText(/^\d+일 · |기록이 없습니다/);
@@ -106,7 +106,7 @@ test('the grid is one tab stop walked by day and week with the arrows, Home and 
   for (const key of ['ArrowRight', 'Enter']) await page.keyboard.press(key);
   await expect(page.locator('#date')).toHaveValue('2024-12-31');
   await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
-  await expect(page.locator('#count')).toHaveText('2024-12-31 · 4개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-12-31', 4));
 });
 
 const spanCount = (page) => page.locator('#span-count');
@@ -169,7 +169,7 @@ test('a range across years, the shortcuts, and a line picked on the schematic sh
   await page.mouse.click(line.x, line.y);
   await expect(page.locator('#date')).toHaveValue('2024-02-10');
   await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
-  await expect(page.locator('#count')).toHaveText('2024-02-10 · 4개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-02-10', 4));
 });
 
 // Days of many points that wander up to a few pixels either side of their way, so that the
@@ -263,7 +263,7 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   expect(n, 'the index of the line along 127.04').toBeGreaterThanOrEqual(0);
   await naver.clickLine('span-map', n, 37.55, 127.04);
   await expect(page.locator('#date')).toHaveValue('2024-03-06');
-  await expect(page.locator('#count')).toHaveText('2024-03-06 · 4개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-06', 4));
 });
 
 const HOME = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -282,12 +282,12 @@ test('the stays of a range grouped by place, most days first, each searching its
   await expect(list.getByRole('button')).toHaveText(['2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273',
     '1일 · 0시간 21분 · 서울특별시 중구 세종대로 110']);
   await setRange(page, '2024-04-20', '2024-04-20');
-  await expect(list.getByRole('listitem')).toHaveText(['머문 곳이 없습니다.']);
+  await expect(list.getByRole('listitem')).toHaveText([NO_STAYS]);
   await setRange(page, '2024-04-01', '2024-04-30');
   await list.getByRole('button').nth(1).click();
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toHaveValue('서울특별시 성동구 뚝섬로 273');
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toBeFocused();
-  await expect(page.locator('#results-count')).toHaveText('2일에서 찾았습니다.');
+  await expect(page.locator('#results-count')).toHaveText(foundIn(2));
 });
 
 test('phone mode shows its own tabs, without the year view', async ({ page, phone }) => {

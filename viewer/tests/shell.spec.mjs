@@ -1,7 +1,7 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
 import { test, expect, pointsOn, TODAY } from './support/fixtures.mjs';
 import { pressed, timeButton } from './support/view.mjs';
-import { TRANSFER } from '../../toolkit/page-texts.mjs';
+import { TRANSFER, lookupFailed, beginning } from '../../toolkit/page-texts.mjs';
 
 const box = (locator) => locator.boundingBox();
 
@@ -126,7 +126,7 @@ test.describe('start-up', () => {
       await expect(page.locator('#start')).toHaveValue('00:00');
       await expect(page.locator('#end')).toHaveValue('23:59');
       await expect(page.locator('#transfer')).toHaveText('PC로 내보내기');
-      await expect(page.locator('#status')).toHaveText(/^기록 조회 실패 · ./);
+      await expect(page.locator('#status')).toHaveText(beginning(lookupFailed('')));
     });
   }
 

@@ -4,9 +4,8 @@
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { expectSelected, recordChanges } from './support/view.mjs';
-import { countLine } from '../../toolkit/page-texts.mjs';
+import { countLine, NO_STAYS } from '../../toolkit/page-texts.mjs';
 
-const NO_STAYS = '머문 곳이 없습니다.';
 const minute = 60_000;
 const at = (time) => seoul(TODAY, time);
 // A point `north` thousandths of a degree north of 37.5, 127.

@@ -2,7 +2,7 @@
 // index built in the background (and resumed after a reload midway), and other tabs that hold
 // the store open while it is upgraded, or open a newer one.
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, lookupFailed } from '../../toolkit/page-texts.mjs';
+import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, lookupFailed, foundIn } from '../../toolkit/page-texts.mjs';
 import { storeDays, storedDays, beforePage, countStored } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
@@ -67,7 +67,7 @@ test('a first-version store keeps every day, becomes searchable, and its index g
 
   const withRoad = list.filter((d) => d.points.some((p) => p.road.includes('세종대로'))).length;
   await page.getByRole('searchbox', { name: '기록 검색' }).fill('세종대로');
-  await expect(page.locator('#results-count')).toHaveText(`${withRoad}일에서 찾았습니다.`);
+  await expect(page.locator('#results-count')).toHaveText(foundIn(withRoad));
 });
 
 test('another tab: an upgrade it holds up says so and goes on; a newer store opened elsewhere makes this tab let go', async ({ page, context }) => {
