@@ -65,13 +65,15 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     await choose(page, path);
     await sees(page, { status: imported(3), date: '2024-03-10', ...shownDay('2024-03-10'), shown: withDay });
     // The import's digests are drafted on another core here too, as the page itself drafts them.
-    assert.ok(await page.evaluate(async (text) => {
+    const drafts = await page.evaluate(async (text) => {
       const file = JSON.parse(text);
       startDrafting();
       const draft = await draftElsewhere(file);
       stopDrafting();
-      return draft !== null && JSON.stringify(draft) === JSON.stringify(draftDigest(file.date, file.points));
-    }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 }))));
+      return JSON.stringify({ elsewhere: draft, here: draftDigest(file.date, file.points) });
+    }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 })));
+    const { elsewhere, here } = JSON.parse(drafts);
+    assert.deepEqual(elsewhere, here, 'the worker\'s draft against the page\'s');
 
     await showDate(page, '2024-03-08');
     await sees(page, { date: '2024-03-08', ...shownDay('2024-03-08'), shown: withDay });
@@ -110,7 +112,8 @@ test('phone mode: the host\'s day, a date change, recording settings and the exp
       rows: tableRows(points[today]), shown: ['map-pane', 'table-pane', 'detail'], hours: ['07:30', '21:15'] });
     await showDate(page, yesterday);
     await sees(page, { count: countLine(yesterday, 7), rows: tableRows(points[yesterday]) });
-    assert.ok((await page.evaluate(bridgeCalls)).some((c) => c[0] === 'records' && c[1] === yesterday));
+    const asked = (await page.evaluate(bridgeCalls)).filter((c) => c[0] === 'records').map((c) => c[1]);
+    assert.ok(asked.includes(yesterday), `records asked for: ${asked.join(', ')}; not for ${yesterday}`);
 
     await click(page, '#settings');
     await sees(page, { tabs: active(PHONE_TABS, 2), shown: ['settings-pane', 'phone-settings'],
