@@ -15,7 +15,9 @@
 // times the import.
 //   node bench/import/run.mjs [runs]
 import { resolve } from 'node:path';
-import { isolate, withBrowser, freshPage } from './browser.mjs';
+import { isolate, withBrowser, freshPage } from '../../toolkit/bench-browser.mjs';
+import { median, targets } from '../../toolkit/bench.mjs';
+import { imported } from '../../toolkit/page-texts.mjs';
 import { benchArchive } from './archive.mjs';
 import { armAction, armBaseline, IMPORT, BACKUP } from './in-page.mjs';
 
@@ -23,7 +25,6 @@ isolate();
 const RUNS = Number(process.argv[2] || 3);
 const MiB = 1024 * 1024;
 const fflatePath = resolve(import.meta.dirname, '../../node_modules/fflate/umd/index.js');
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 const archive = await benchArchive();
 
@@ -31,7 +32,7 @@ async function timeImport(page) {
   await page.evaluate(armAction, IMPORT);
   await page.locator('#zip').setInputFiles(archive.path);
   const result = await page.evaluate(() => window.__run);
-  if (result.text !== `${archive.days}일의 기록을 확인했습니다.`) throw new Error(`the import did not succeed: ${result.text}`);
+  if (result.text !== imported(archive.days)) throw new Error(`the import did not succeed: ${result.text}`);
   return result;
 }
 
@@ -111,11 +112,11 @@ await withBrowser(async (browser) => {
   console.log(`import benchmark, Chromium ${browser.version()}, median of ${RUNS} runs`);
   console.log(`archive: ${archive.days} days of 10,000 points; ${(archive.routeBytes / MiB).toFixed(1)} MiB of route JSON, `
     + `${((archive.keptBytes - archive.routeBytes) / MiB).toFixed(1)} MiB of workbooks; file ${(archive.bytes / MiB).toFixed(1)} MiB`);
-  const within = (ms) => `${(ms / floor).toFixed(2)}x (target <= 1.3x: ${ms <= 1.3 * floor ? 'met' : 'MISSED'})`;
+  const goals = targets();
+  const within = (ms) => `${(ms / floor).toFixed(2)}x ${goals.check(ms / floor, 1.3)}`;
   console.log(`(a) floor: DecompressionStream ${s(floor)}   into an empty store`);
   console.log(`import through the page        ${s(page)}   import/floor   ${within(page)}`);
   console.log(`the same import over itself    ${s(again)}   again/floor    ${within(again)}`);
-  const met = page <= 1.3 * floor && again <= 1.3 * floor;
   console.log(`(b) library: fflate            ${s(library)}   import/library ${(page / library).toFixed(2)}x`);
   for (const [name, list] of Object.entries(phases)) {
     const parts = Object.keys(list[0]).map((k) => `${k} ${(median(list.map((p) => p[k])) / 1000).toFixed(2)} s`);
@@ -124,11 +125,10 @@ await withBrowser(async (browser) => {
   console.log(`peak JS heap during the import (sampled every 5 ms): ${(peak / MiB).toFixed(0)} MiB`);
   console.log(`longest main-thread task during the imports: ${longest.toFixed(0)} ms (aim <= 300 ms)`);
   const ratio = median(times.backup) / page;
-  const backupMet = ratio <= 1.5;
   console.log(`backup of the imported store   ${s(median(times.backup))}   backup/import  ${ratio.toFixed(2)}x `
-    + `(target <= 1.5x: ${backupMet ? 'met' : 'MISSED'})`);
+    + goals.check(ratio, 1.5));
   console.log(`  ${lastBackup.days} days in ${lastBackup.files} file(s): ${lastBackup.names.join(', ')}`);
   console.log(`peak JS heap during the backup (sampled every 5 ms): ${(backupPeak / MiB).toFixed(0)} MiB`);
   console.log(`longest main-thread task during the backup: ${backupLongest.toFixed(0)} ms`);
-  process.exitCode = met && backupMet ? 0 : 1;
+  process.exitCode = goals.met ? 0 : 1;
 });
