@@ -4,7 +4,7 @@
 // full drawing, the map's polylines within their budget), and the stays of a range as places.
 import { test, expect, seoul } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
-import { beforePage, storeDays } from './support/view.mjs';
+import { beforePage, storeDays, SCHEMATIC } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { random } from '../../toolkit/days.mjs';
 import { TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS } from '../../toolkit/page-texts.mjs';
@@ -165,7 +165,7 @@ test('a range across years, the shortcuts, and a line picked on the schematic sh
   await page.mouse.click(between.x, between.y);
   await expect(page.locator('#overview')).toHaveAttribute('aria-pressed', 'true');
   const line = await onSchematic(page, 37.52, 127.02);
-  expect(line.colour, 'the line\'s pixel against the background').not.toBe('#e6eee5');
+  expect(line.colour, 'the line\'s pixel against the background').not.toBe(SCHEMATIC.background);
   await page.mouse.click(line.x, line.y);
   await expect(page.locator('#date')).toHaveValue('2024-02-10');
   await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
@@ -195,14 +195,14 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
   await expect(spanCount(page)).toHaveText(/^3일 · 경로 6개 · 지점 [\d,]+개$/);
   const drawn = Number((await spanCount(page).textContent()).match(/지점 ([\d,]+)개/)[1].replace(/,/g, ''));
   expect(drawn).toBeLessThan(4500 / 3);
-  const apart = await page.evaluate((list) => {
+  const apart = await page.evaluate(({ list, background, line }) => {
     // Every point of every day, placed and painted as the range is, on a canvas of its own.
     const { canvas, place: { x0, y0, kx, ky } } = overview;
     const full = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
     const g = full.getContext('2d');
-    g.fillStyle = '#e6eee5';
+    g.fillStyle = background;
     g.fillRect(0, 0, full.width, full.height);
-    g.strokeStyle = '#247752';
+    g.strokeStyle = line;
     g.lineWidth = 1;
     g.beginPath();
     for (const { points } of list) {
@@ -213,10 +213,12 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
       });
     }
     g.stroke();
-    // Ink: a quarter or more of the line's colour (green 0x77 over 0xee).
+    // Ink: a quarter or more of the line's colour over the background, by their green.
+    const green = (hex) => parseInt(hex.slice(3, 5), 16);
+    const inked = green(background) - (green(background) - green(line)) / 4;
     const ink = (c) => {
       const { data } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
-      return Uint8Array.from({ length: data.length / 4 }, (_, i) => data[4 * i + 1] <= 0xee - 0x77 / 4);
+      return Uint8Array.from({ length: data.length / 4 }, (_, i) => data[4 * i + 1] <= inked);
     };
     const [a, b] = [ink(canvas), ink(full)];
     const w = canvas.width;
@@ -232,7 +234,7 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
       return n;
     };
     return { drawn: alone(a, b), full: alone(b, a), ink: a.reduce((s, v) => s + v, 0) };
-  }, days);
+  }, { list: days, background: SCHEMATIC.background, line: SCHEMATIC.line });
   expect(apart.ink).toBeGreaterThan(1000);
   expect(apart).toEqual({ drawn: 0, full: 0, ink: apart.ink });
 });
