@@ -10,3 +10,12 @@ export async function eventually(predicate, ms = 5000, what = 'condition') {
     await wait(20);
   }
 }
+
+// Settles as `promise` does, or fails once `ms` pass without it, naming `what` did not come.
+export function within(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no ${what} within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}

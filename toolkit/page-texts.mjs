@@ -2,6 +2,9 @@
 import { seoulTime } from './days.mjs';
 
 export const NO_RECORDS = '선택한 날짜에 기록이 없습니다.';
+// The tab buttons of each mode, in order, and the button beside them that brings records in or sends them out.
+export const TABS = { browser: ['날짜별 지도', '엑셀 조회', '한눈에 보기', '지도 설정'], phone: ['날짜별 지도', '엑셀 조회', '기록 설정'] };
+export const TRANSFER = { browser: '기록 가져오기', phone: 'PC로 내보내기' };
 // The count line of a shown day of n points, with the browser's digit grouping.
 export const countLine = (date, n) => `${date} · ${n.toLocaleString('ko-KR')}개 지점`;
 // The table's rows for these points: the Seoul clock time, then the three addresses.
@@ -19,6 +22,17 @@ export const UNREADABLE = '저장된 기록을 읽을 수 없습니다.';
 export const INDEX_BUILT = '검색 색인을 모두 만들었습니다.';
 export const SAME_DAY = '같은 날 안에서 시작·종료 시각을 지정해 주세요.';
 export const LAST_BEFORE_FIRST = '종료 날짜는 시작 날짜 이후로 지정해 주세요.';
+export const hoursApplied = (start, end) => `기록 시간 ${start} ~ ${end} 적용`;
+export const foundIn = (days) => `${days}일에서 찾았습니다.`;
+export const NOTHING_FOUND = '찾은 기록이 없습니다.';
+export const NO_STAYS = '머문 곳이 없습니다.';
+// The "기록 보관" block's line of stored days, the bin's, and the backup's word.
+export const storedSpan = (days, first, last) => `저장된 기록 ${days}일 · ${first} ~ ${last}`;
+export const NOTHING_STORED = '저장된 기록이 없습니다.';
+export const binSpan = (days, first, last) => `휴지통 ${days}일 · ${first} ~ ${last}`;
+export const backedUp = (days, files) => `${days}일의 기록을 ${files}개 파일로 백업했습니다.`;
+// Any text that begins with `text` and goes on, as a message whose end is the browser's own.
+export const beginning = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}.`);
 
 // The archive reader's own messages.
 export const MESSAGES = {

@@ -5,7 +5,7 @@ import net from 'node:net';
 import { once } from 'node:events';
 import { performance } from 'node:perf_hooks';
 import { PORT } from './launcher.mjs';
-import { eventually, wait } from './eventually.mjs';
+import { within } from './eventually.mjs';
 
 // A raw connection to the launcher that keeps what it gets: `data`, the bytes
 // so far; `closedAt`, the performance.now() of its close (null while open),
@@ -34,18 +34,28 @@ export async function connect() {
   return c;
 }
 
-// Sends `bytes` on one connection and collects everything until the server
-// closes it or `quietMs` pass without `expected` replies arriving.
-export async function exchange(bytes, { expected = 1, quietMs = 2000 } = {}) {
+// A request answered (404) on any connection the launcher keeps open.
+const PROBE = 'GET /probe HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
+
+// Sends `bytes` on one connection and collects every reply until `expected`
+// have come or the server closes it. Whether the server then keeps the
+// connection is asked, not waited for: a probe request gets a reply on an open
+// connection and nothing but the close on one the server ends. Fails when
+// neither comes within `limitMs`.
+export async function exchange(bytes, { expected = 1, limitMs = 10_000 } = {}) {
   const c = await connect();
-  c.socket.write(bytes);
-  const enough = () => parseReplies(c.data).length >= expected;
-  await Promise.race([c.closed, eventually(enough, quietMs).catch(() => {})]);
-  // A reply that closes the connection is followed by the close itself.
-  if (c.closedAt === null) await Promise.race([c.closed, wait(100)]);
-  const closed = c.closedAt !== null;
-  c.socket.destroy();
-  return { replies: parseReplies(c.data), closed };
+  try {
+    c.socket.write(bytes);
+    await within(c.replies(expected).catch(() => {}), limitMs, `${expected} replies nor a close`);
+    const count = parseReplies(c.data).length;
+    if (c.closedAt === null) {
+      c.socket.write(PROBE);
+      await within(c.replies(count + 1).catch(() => {}), limitMs, 'reply to the probe nor a close');
+    }
+    return { replies: parseReplies(c.data).slice(0, count), closed: c.closedAt !== null };
+  } finally {
+    c.socket.destroy();
+  }
 }
 
 // Splits raw bytes into replies: status, ordered headers, body by Content-Length.

@@ -15,6 +15,8 @@ import { chromiumOptions } from '../../toolkit/chromium.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
+import { median, targets } from '../../toolkit/bench.mjs';
+import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import * as bench from './in-page.mjs';
 
 const ORIGIN = 'http://localhost:8765/';
@@ -29,14 +31,12 @@ const shortTexts = Object.fromEntries(SHORT.map((date) => [date, JSON.stringify(
 // Ten years of one-point days, for browsing.
 const YEARS = dates('2015-01-01', 3650);
 
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-
 // A fresh page with the viewer served from memory: the benchmark needs no port.
 async function open(browser, host, viewport = { width: 1280, height: 900 }) {
   const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport });
   await context.route(ORIGIN, (route) => route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' }));
   const tab = await context.newPage();
-  await tab.addInitScript(bench.installBench);
+  await tab.addInitScript(installBench);
   if (host) await tab.addInitScript(bench.installHost, host);
   if (host?.key) await naverFake(tab);
   await tab.goto(ORIGIN);
@@ -63,7 +63,7 @@ async function round(pages, i) {
   const date = DATES[i % 2];
   const figures = {};
   const change = async (name, page) => {
-    const result = await page.evaluate(bench.timeDateChange, date);
+    const result = await page.evaluate(timeDateChange, date);
     expectShown(result);
     figures[name] = result.took;
   };
@@ -91,8 +91,8 @@ async function phoneRound(page, i) {
   const figures = {};
   const take = (name, { took, longest }) => Object.assign(figures, { [name]: took, [name + 'Task']: longest });
   const open = async (name, pair, thousands) => {
-    await page.evaluate(bench.timeDateChange, pair[(i + 1) % 2]);
-    const result = await page.evaluate(bench.timeDateChange, pair[i % 2]);
+    await page.evaluate(timeDateChange, pair[(i + 1) % 2]);
+    const result = await page.evaluate(timeDateChange, pair[i % 2]);
     expectShown(result, thousands);
     take(name, result);
   };
@@ -130,11 +130,8 @@ try {
   const held = await heapOf(pages.slow.cdp);
   const loadAfter = loadavg()[0];
 
-  let met = true;
-  const check = (value, limit) => {
-    met &&= value <= limit;
-    return `(target <= ${limit}: ${value <= limit ? 'met' : 'MISSED'})`;
-  };
+  const goals = targets();
+  const { check } = goals;
   const row = (name, ms, note = '') => console.log(`${name.padEnd(44)}${ms.toFixed(1).padStart(8)} ms  ${note}`);
   const ratio = (ms, limit, aim) => `x${(ms / m.floor).toFixed(2)} of the floor ${check(ms / m.floor, limit)}, aim <= ${aim}`;
   console.log(`day benchmark: 10,000 points, median of ${RUNS} runs, Chromium ${browser.version()}`);
@@ -162,7 +159,7 @@ try {
   row('10,000 points: the last one, scrolled to, selected', m.selectLong, ofOpen('selectLong', 0.1));
   console.log(`with the day of 10,000 points shown: JS heap ${(held.heap / 1048576).toFixed(1)} MiB, ${held.nodes} DOM nodes`);
   console.log(`machine load (1-minute average, 2 cores): ${loadBefore.toFixed(2)} at the start, ${loadAfter.toFixed(2)} at the end`);
-  process.exitCode = met ? 0 : 1;
+  process.exitCode = goals.met ? 0 : 1;
 } finally {
   await browser.close();
 }

@@ -4,7 +4,7 @@
 // must be a day list, one of the reader's messages or a browser error, within
 // a second. Prints the tally by outcome and the slowest read; exits 1 on a miss.
 //   node bench/import/fuzz.mjs [N=5000] [seed=1]
-import { isolate, withBrowser, freshPage } from './browser.mjs';
+import { isolate, withBrowser, freshPage } from '../../toolkit/bench-browser.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates } from '../../toolkit/days.mjs';
 import { mutants } from '../../toolkit/zip-mutations.mjs';

@@ -18,7 +18,9 @@
 // backup more than 1.5 times the import.
 //   node bench/import/run.mjs [runs]
 import { resolve } from 'node:path';
-import { isolate, withBrowser, freshPage } from './browser.mjs';
+import { isolate, withBrowser, freshPage } from '../../toolkit/bench-browser.mjs';
+import { median, targets } from '../../toolkit/bench.mjs';
+import { imported } from '../../toolkit/page-texts.mjs';
 import { benchArchive } from './archive.mjs';
 import { armAction, armBaseline, IMPORT, BACKUP } from './in-page.mjs';
 
@@ -26,7 +28,6 @@ isolate();
 const RUNS = Number(process.argv[2] || 3);
 const MiB = 1024 * 1024;
 const fflatePath = resolve(import.meta.dirname, '../../node_modules/fflate/umd/index.js');
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 const archives = [await benchArchive('repeating'), await benchArchive('distinct')];
 
@@ -34,7 +35,7 @@ async function timeImport(page, archive) {
   await page.evaluate(armAction, IMPORT);
   await page.locator('#zip').setInputFiles(archive.path);
   const result = await page.evaluate(() => window.__run);
-  if (result.text !== `${archive.days}일의 기록을 확인했습니다.`) throw new Error(`the import did not succeed: ${result.text}`);
+  if (result.text !== imported(archive.days)) throw new Error(`the import did not succeed: ${result.text}`);
   return result;
 }
 
@@ -111,12 +112,12 @@ async function measure(browser, archive, backingUp) {
 
 const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
 
-// Prints one archive's figures; whether its targets were met.
+// Prints one archive's figures, each checked against its target.
 function report(archive, { times, phases, most }) {
   const [page, again, floor, library] = [times.page, times.again, times.floor, times.library].map(median);
   console.log(`\n${archive.name} archive: ${archive.days} days of 10,000 points; ${(archive.routeBytes / MiB).toFixed(1)} MiB of route JSON, `
     + `${((archive.keptBytes - archive.routeBytes) / MiB).toFixed(1)} MiB of workbooks; file ${(archive.bytes / MiB).toFixed(1)} MiB`);
-  const within = (ms, limit) => `${(ms / floor).toFixed(2)}x (target <= ${limit}x: ${ms <= limit * floor ? 'met' : 'MISSED'})`;
+  const within = (ms, limit) => `${(ms / floor).toFixed(2)}x ${goals.check(ms / floor, limit)}`;
   console.log(`(a) floor: DecompressionStream ${s(floor)}   into an empty store`);
   console.log(`import through the page        ${s(page)}   import/floor   ${within(page, 1.3)}`);
   console.log(`the same import over itself    ${s(again)}   again/floor    ${within(again, 0.9)}`);
@@ -126,23 +127,20 @@ function report(archive, { times, phases, most }) {
     console.log(`  ${name} by phase: ${parts.join(', ')}`);
   }
   console.log(`peak JS heap during the import (sampled every 5 ms): ${(most.peak / MiB).toFixed(0)} MiB`);
-  console.log(`longest main-thread task during the imports: ${most.longest.toFixed(0)} ms (target <= 200 ms: ${most.longest <= 200 ? 'met' : 'MISSED'})`);
-  let met = page <= 1.3 * floor && again <= 0.9 * floor && most.longest <= 200;
+  console.log(`longest main-thread task during the imports: ${most.longest.toFixed(0)} ms ${goals.check(most.longest, 200)}`);
   if (most.lastBackup) {
     const ratio = median(times.backup) / page;
-    met &&= ratio <= 1.5;
     console.log(`backup of the imported store   ${s(median(times.backup))}   backup/import  ${ratio.toFixed(2)}x `
-      + `(target <= 1.5x: ${ratio <= 1.5 ? 'met' : 'MISSED'})`);
+      + goals.check(ratio, 1.5));
     console.log(`  ${most.lastBackup.days} days in ${most.lastBackup.files} file(s): ${most.lastBackup.names.join(', ')}`);
     console.log(`peak JS heap during the backup (sampled every 5 ms): ${(most.backupPeak / MiB).toFixed(0)} MiB`);
     console.log(`longest main-thread task during the backup: ${most.backupLongest.toFixed(0)} ms`);
   }
-  return met;
 }
 
+const goals = targets();
 await withBrowser(async (browser) => {
   console.log(`import benchmark, Chromium ${browser.version()}, median of ${RUNS} runs`);
-  let met = true;
-  for (const [k, archive] of archives.entries()) met = report(archive, await measure(browser, archive, k === 0)) && met;
-  process.exitCode = met ? 0 : 1;
+  for (const [k, archive] of archives.entries()) report(archive, await measure(browser, archive, k === 0));
+  process.exitCode = goals.met ? 0 : 1;
 });

@@ -1,7 +1,7 @@
 // Functions run inside the viewer page by page.evaluate, each timing what a
 // user does in the "한눈에 보기" tab from its start until the next frame is
 // painted. The page's bench helpers (nextPaint, until) come from
-// bench/day/in-page.mjs's installBench.
+// toolkit/bench-page.mjs's installBench.
 
 // Opens the tab on the year of `date` and waits until its range is drawn;
 // answers how long that took (the first time, it loads every digest). Then

@@ -14,7 +14,9 @@ import { chromiumOptions } from '../../toolkit/chromium.mjs';
 import { writeYears } from '../../toolkit/years.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
-import { installBench, timeDateChange } from '../day/in-page.mjs';
+import { INDEX_BUILT, countLine } from '../../toolkit/page-texts.mjs';
+import { median, targets } from '../../toolkit/bench.mjs';
+import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import * as bench from './in-page.mjs';
 
 const ORIGIN = 'http://localhost:8765/';
@@ -25,8 +27,6 @@ const YEAR = { first: '2019-01-01', last: '2019-12-31' };
 const MONTH = { first: '2025-03-01', last: '2025-03-31' };
 // Days of 10,000 points beside the ten years, for the baseline, outside every range timed there.
 const BASELINE = ['2025-06-01', '2025-06-02'];
-
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 // A context whose store `write` fills at the viewer's address before the viewer first opens.
 async function storeContext(browser, write) {
@@ -52,7 +52,7 @@ async function open(context, { key } = {}) {
   await page.goto(ORIGIN);
   // The first page to open the store digests it; a later one finds it done.
   if (key) await page.waitForFunction(() => browsing.dates.length > 0);
-  else await page.waitForFunction(() => el('status').textContent === '검색 색인을 모두 만들었습니다.', null, { timeout: 900_000 });
+  else await page.waitForFunction((built) => el('status').textContent === built, INDEX_BUILT, { timeout: 900_000 });
   if (key) await page.waitForFunction(() => window.__naver?.map);
   return page;
 }
@@ -60,7 +60,7 @@ async function open(context, { key } = {}) {
 async function dateChange(page, date) {
   await page.evaluate(bench.showDayTab);
   const result = await page.evaluate(timeDateChange, date);
-  if (!/ · 10,000개 지점$/.test(result.count)) throw new Error(`the day was not shown: ${result.count}`);
+  if (result.count !== countLine(date, 10000)) throw new Error(`the day was not shown: ${result.count}`);
   return result.took;
 }
 
@@ -115,11 +115,8 @@ try {
   const maps = [];
   for (const [name, page, range] of onMap) maps.push({ name, ...(await span(page, range)) });
 
-  let met = true;
-  const check = (value, limit) => {
-    met &&= value <= limit;
-    return `(target <= ${limit}: ${value <= limit ? 'met' : 'MISSED'})`;
-  };
+  const goals = targets();
+  const { check } = goals;
   const row = (name, ms, note = '') => console.log(`${name.padEnd(52)}${ms.toFixed(1).padStart(8)} ms  ${note}`);
   const ratio = (ms, base, limit) => `x${(ms / base).toFixed(2)} of a date change ${limit ? check(ms / base, limit) : ''}`;
   const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
@@ -140,7 +137,7 @@ try {
       + `${check(per, 5000)} (${vertices} vertices, ${width} px; ${count})`);
   }
   console.log(`${'JS heap after drawing ten years'.padEnd(52)}${mib(heapAfter).padStart(11)}  (before the tab opened: ${mib(heapBefore)})`);
-  process.exitCode = met ? 0 : 1;
+  process.exitCode = goals.met ? 0 : 1;
 } finally {
   await browser.close();
 }

@@ -10,11 +10,13 @@
 // search, and moving a year of days into the bin and back against writing
 // those days. Prints medians and ratios; exits 1 when a target is missed.
 //   node bench/search/run.mjs [runs]
-import { isolate, withBrowser, ORIGIN } from '../import/browser.mjs';
+import { isolate, withBrowser, ORIGIN } from '../../toolkit/bench-browser.mjs';
+import { median, targets } from '../../toolkit/bench.mjs';
+import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
+import { countLine } from '../../toolkit/page-texts.mjs';
 import { writeYears } from '../../toolkit/years.mjs';
 import { V1, writeDays } from '../../toolkit/day-store.mjs';
 import { dayPoints } from '../../toolkit/days.mjs';
-import { installBench, timeDateChange } from '../day/in-page.mjs';
 import * as inPage from './in-page.mjs';
 
 isolate();
@@ -27,19 +29,15 @@ const QUERIES = ['세종대로', '종로구', '서울특별시 종로구 세종�
   '뚝섬로 80', '강동구 뚝섬로 80', '80', '353', '101-2', 'ㅅㅈㄷㄹ', 'ㅌㅎㄹ', 'ㄱㄴㄱ', '해운대구', '연세로 2',
   '중구 을지로', '송파구 올림픽로', '부산 광안리', 'ＳＥＯＵＬ'];
 
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const ms = (value) => `${value.toFixed(0)} ms`.padStart(8);
-let met = true;
-const check = (value, limit) => {
-  met &&= value <= limit;
-  return `(target <= ${limit}: ${value <= limit ? 'met' : 'MISSED'})`;
-};
+const goals = targets();
+const { check } = goals;
 
 async function dateChanges(page, runs) {
   const times = [];
   for (let i = 0; i <= runs; i++) {
     const { took, count } = await page.evaluate(timeDateChange, BASELINE[i % 2]);
-    if (!count.endsWith(' · 1,500개 지점')) throw new Error(`the baseline day was not shown: ${count}`);
+    if (count !== countLine(BASELINE[i % 2], 1500)) throw new Error(`the baseline day was not shown: ${count}`);
     if (i) times.push(took);
   }
   return median(times);
@@ -104,5 +102,5 @@ await withBrowser(async (browser) => {
     + `back x${(bin.restored.took / bin.write.took).toFixed(2)} ${check(bin.restored.took / bin.write.took, 1)}; `
     + `longest task ${Math.max(bin.binned.longest, bin.restored.longest).toFixed(0)} ms`);
   if (bin.binned.result !== bin.days || bin.restored.result !== bin.days) throw new Error('the year did not go into the bin and back whole');
-  process.exitCode = met ? 0 : 1;
+  process.exitCode = goals.met ? 0 : 1;
 });

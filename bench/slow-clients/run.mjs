@@ -7,10 +7,10 @@ import { performance } from 'node:perf_hooks';
 import { scratch, startServing, stop } from '../../toolkit/launcher.mjs';
 import { connect } from '../../toolkit/raw-http.mjs';
 import { eventually, wait } from '../../toolkit/eventually.mjs';
+import { median } from '../../toolkit/bench.mjs';
 
 const REQUEST = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 const HALF = 'GET / HTTP/1.1\r\nHost: loc';
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(1)} ms`;
 
 async function fetchPage() {

@@ -2,15 +2,16 @@
 // both modes, each tab with a day shown, and the export dialog open.
 import { test, expect, pointsOn, TODAY, NOW } from './support/fixtures.mjs';
 import { storeDays, showDate } from './support/view.mjs';
-import { INDEX_BUILT } from '../../toolkit/page-texts.mjs';
+import { INDEX_BUILT, TABS, TRANSFER, foundIn, NOTHING_FOUND, binSpan } from '../../toolkit/page-texts.mjs';
 import { violations } from './support/audit.mjs';
 
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);
 
-async function auditTabs(page) {
-  for (const tab of ['날짜별 지도', '엑셀 조회', '한눈에 보기', '기록 설정', '지도 설정']) {
+// Every tab of the mode, each audited once shown; a tab that is missing fails the test.
+async function auditTabs(page, tabs) {
+  for (const tab of tabs) {
     const button = page.getByRole('button', { name: tab, exact: true });
-    if (!(await button.count())) continue;
+    await expect(button, `the tab ${tab}`).toBeVisible();
     await button.click();
     expect(await violations(page), tab).toEqual([]);
   }
@@ -25,7 +26,7 @@ test('browser mode has no violation on any tab, with a day shown and without', a
   await expect(page.locator('#rows tr')).toHaveCount(3);
   await page.getByRole('button', { name: '달력' }).click();
   await expect(page.getByRole('region', { name: '기록 달력' })).toBeVisible();
-  await auditTabs(page);
+  await auditTabs(page, TABS.browser);
 });
 
 test('browser mode has no violation with search results shown, found and not found, nor on a year with its day', async ({ page }) => {
@@ -34,7 +35,7 @@ test('browser mode has no violation with search results shown, found and not fou
   await storeDays(page, [{ date: TODAY, points: DAY }]);
   await page.reload();  // the page digests the days stored without it
   await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
-  for (const [query, count] of [['도로', '1일에서 찾았습니다.'], ['없는 곳', '찾은 기록이 없습니다.']]) {
+  for (const [query, count] of [['도로', foundIn(1)], ['없는 곳', NOTHING_FOUND]]) {
     await page.getByRole('searchbox', { name: '기록 검색' }).fill(query);
     await expect(page.getByRole('region', { name: '검색 결과' }).locator('#results-count')).toHaveText(count);
     expect(await violations(page), query).toEqual([]);
@@ -60,7 +61,7 @@ test('browser mode has no violation in the delete dialog, nor with days in the b
   await page.getByRole('button', { name: '기간 지우기' }).click();
   expect(await violations(page), 'range dialog').toEqual([]);
   await page.keyboard.press('Escape');
-  await expect(page.locator('#bin-summary')).toHaveText(`휴지통 1일 · ${TODAY} ~ ${TODAY}`);
+  await expect(page.locator('#bin-summary')).toHaveText(binSpan(1, TODAY, TODAY));
   expect(await violations(page), 'bin').toEqual([]);
 });
 
@@ -68,8 +69,8 @@ test('phone mode has no violation on any tab nor in the export dialog', async ({
   await page.clock.setFixedTime(NOW);  // axe runs on timers, so they must not be paused
   await phone.open({ options: { enabled: true }, days: { [TODAY]: DAY } });
   await expect(page.locator('#rows tr')).toHaveCount(3);
-  await auditTabs(page);
-  await page.getByRole('button', { name: 'PC로 내보내기' }).click();
+  await auditTabs(page, TABS.phone);
+  await page.getByRole('button', { name: TRANSFER.phone }).click();
   await expect(page.locator('#range')).toBeVisible();
   expect(await violations(page), 'export dialog').toEqual([]);
 });

@@ -3,7 +3,7 @@
 // into a fresh browser profile, which must end up with the same days.
 import { statSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported } from '../../toolkit/page-texts.mjs';
+import { imported, backedUp } from '../../toolkit/page-texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
@@ -11,7 +11,6 @@ import { storedDays } from './support/view.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
 const MiB = 1024 * 1024;
-const backedUp = (days, files) => `${days}일의 기록을 ${files}개 파일로 백업했습니다.`;
 const backupName = (first, last) => `Wayloom_backup_${first}_${last}.zip`;
 
 // Makes the backup through the button, expecting `days` in `files` archives; saves each
@@ -60,23 +59,22 @@ function checkArchive(path) {
   return entries.map((e) => e[0]);
 }
 
-// A new browser context is a fresh profile: an empty store, as after clearing the site's data.
-async function freshPage(browser) {
-  const { baseURL, locale, timezoneId, viewport } = test.info().project.use;
-  const context = await browser.newContext({ baseURL, locale, timezoneId, viewport });
+// The page in a fresh profile: an empty store, as after clearing the site's data.
+async function freshPage(context) {
   const page = await context.newPage();
   await page.goto('/');
   return page;
 }
 
-async function importEach(page, paths) {
-  for (const path of paths) {
+// Imports each archive in turn; days[i]: how many days the i-th one holds.
+async function importEach(page, paths, days) {
+  for (const [i, path] of paths.entries()) {
     await page.locator('#zip').setInputFiles(path);
-    await expect(page.locator('#status')).toHaveText(/일의 기록을 확인했습니다\.$|^가져오기 실패/, { timeout: 60_000 });
+    await expect(page.locator('#status'), path).toHaveText(imported(days[i]), { timeout: 60_000 });
   }
 }
 
-test('an imported archive backs up to one archive that a fresh profile imports to the same days', async ({ page, browser }) => {
+test('an imported archive backs up to one archive that a fresh profile imports to the same days', async ({ page, freshContext }) => {
   test.setTimeout(90_000);
   await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
   await page.goto('/');
@@ -93,12 +91,10 @@ test('an imported archive backs up to one archive that a fresh profile imports t
     expect(readEntry(paths[0], routeName(date))).toBe(routeFile(date, dayPoints(date, { count: 30, seed: 5 })));
   }
 
-  const fresh = await freshPage(browser);
-  await importEach(fresh, paths);
-  await expect(fresh.locator('#status')).toHaveText(imported(4));
+  const fresh = await freshPage(freshContext);
+  await importEach(fresh, paths, [4]);
   expect(await storedDays(fresh)).toEqual(before);
   expect(before.map((d) => d.workbook.type)).toEqual(list.map(() => XLSX));
-  await fresh.context().close();
 });
 
 // Days of small routes and 15 MiB workbooks, written straight into the store.
@@ -118,7 +114,7 @@ async function storeLargeDays({ shape, days, size, random, type }) {
 }
 
 for (const { title, days, random, files } of splits) {
-  test(`a store too large for one archive: ${title}, each archive imported back`, async ({ page, browser }) => {
+  test(`a store too large for one archive: ${title}, each archive imported back`, async ({ page, freshContext }) => {
     test.setTimeout(180_000);
     await page.goto('/');
     const list = dates('2024-02-27', days);
@@ -134,11 +130,10 @@ for (const { title, days, random, files } of splits) {
       expect(checkArchive(path)).toEqual(list.slice(first, last + 1).flatMap((date) => [routeName(date), bookName(date)]));
     });
 
-    const fresh = await freshPage(browser);
-    await importEach(fresh, paths);
+    const fresh = await freshPage(freshContext);
+    await importEach(fresh, paths, files.map(([first, last]) => last - first + 1));
     expect(await storedDays(fresh)).toEqual(before);
-    await fresh.context().close();
-  });
+    });
 }
 
 test('with nothing stored the backup fails behind its own prefix and downloads nothing', async ({ page }) => {

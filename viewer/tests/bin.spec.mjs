@@ -1,9 +1,12 @@
 // Deleting records and the bin: one day, a range, everything; restoring by the import's rule;
 // emptying for good; and a store that fails safe (a full disk, a damaged day, another tab).
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { NO_RECORDS, UNREADABLE, STORE_TAKEN, importFailed, lookupFailed } from '../../toolkit/page-texts.mjs';
+import {
+  NO_RECORDS, UNREADABLE, STORE_TAKEN, NOTHING_STORED, NOTHING_FOUND, importFailed, lookupFailed, countLine, storedSpan, binSpan,
+  foundIn, backedUp,
+} from '../../toolkit/page-texts.mjs';
 import { archiveOf, importDays, showDate, storeDays, storedDays, storedPlaces, countStored } from './support/view.mjs';
-import { dayPoints } from '../../toolkit/days.mjs';
+import { dayPoints, random } from '../../toolkit/days.mjs';
 
 const HOME = { region: '서울특별시 마포구 서교동', road: '서울특별시 마포구 양화로 160', lot: '서교동 353-1' };
 const WORK = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -16,6 +19,13 @@ const moved = (n) => `${n}일의 기록을 휴지통으로 옮겼습니다.`;
 
 async function openSettings(page) {
   await page.getByRole('button', { name: '지도 설정' }).click();
+}
+
+// The shown day deleted as the user does it, confirmed in the dialog; waits for the page's word.
+async function deleteShownDay(page) {
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
+  await expect(page.locator('#status')).toHaveText(moved(1));
 }
 
 test.describe('with three days stored', () => {
@@ -33,11 +43,9 @@ test.describe('with three days stored', () => {
     await expect(dialog(page).getByRole('button', { name: '취소' })).toBeFocused();
     await page.keyboard.press('Enter');  // Cancel, as focused
     await expect(dialog(page)).toBeHidden();
-    await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-02', 2));
 
-    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
-    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
-    await expect(page.locator('#status')).toHaveText(moved(1));
+    await deleteShownDay(page);
     await expect(page.locator('#count')).toHaveText(NO_RECORDS);
     await expect(page.getByRole('button', { name: '이 날 기록 지우기' })).toBeHidden();
     await showDate(page, '2024-03-01');
@@ -50,11 +58,11 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#result-days button')).toHaveText([/^2024-03-05 /, /^2024-03-01 /]);
 
     await openSettings(page);
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 2일 · 2024-03-01 ~ 2024-03-05');
-    await expect(binBlock(page).locator('#bin-summary')).toHaveText('휴지통 1일 · 2024-03-02 ~ 2024-03-02');
+    await expect(page.locator('#archive-days')).toHaveText(storedSpan(2, '2024-03-01', '2024-03-05'));
+    await expect(binBlock(page).locator('#bin-summary')).toHaveText(binSpan(1, '2024-03-02', '2024-03-02'));
     await expect(binBlock(page).getByRole('button', { name: '2024-03-02 되살리기' })).toBeVisible();
     await page.getByRole('button', { name: '전체 기록 백업' }).click();
-    await expect(page.locator('#status')).toHaveText('2일의 기록을 1개 파일로 백업했습니다.');
+    await expect(page.locator('#status')).toHaveText(backedUp(2, 1));
   });
 
   test('a range counts the stored days between its dates, and everything counts them all', async ({ page }) => {
@@ -76,15 +84,15 @@ test.describe('with three days stored', () => {
     }
     await confirm.click();
     await expect(page.locator('#status')).toHaveText(moved(2));
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 1일 · 2024-03-05 ~ 2024-03-05');
+    await expect(page.locator('#archive-days')).toHaveText(storedSpan(1, '2024-03-05', '2024-03-05'));
 
     await page.getByRole('button', { name: '전체 기록 지우기' }).click();
     await expect(dialog(page).locator('#removal-text')).toHaveText('저장된 1일의 기록을 모두 휴지통으로 옮깁니다.');
     await expect(dialog(page).getByLabel('지울 첫 날')).toBeHidden();
     await confirm.click();
     await expect(page.locator('#status')).toHaveText(moved(1));
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록이 없습니다.');
-    await expect(page.locator('#bin-summary')).toHaveText('휴지통 3일 · 2024-03-01 ~ 2024-03-05');
+    await expect(page.locator('#archive-days')).toHaveText(NOTHING_STORED);
+    await expect(page.locator('#bin-summary')).toHaveText(binSpan(3, '2024-03-01', '2024-03-05'));
     expect(await countStored(page, 'digests')).toBe(0);
   });
 
@@ -93,9 +101,7 @@ test.describe('with three days stored', () => {
     test(`restoring a day that ends at ${binned} over one stored since that ends at ${since}`, async ({ page }) => {
       await importDays(page, { '2024-03-01': day('2024-03-01', binned) }, 'first.zip');
       await showDate(page, '2024-03-01');
-      await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
-      await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
-      await expect(page.locator('#status')).toHaveText(moved(1));
+      await deleteShownDay(page);
       await importDays(page, { '2024-03-01': day('2024-03-01', since, HOME) }, 'since.zip');
       await openSettings(page);
       await binBlock(page).getByRole('button', { name: '2024-03-01 되살리기' }).click();
@@ -103,7 +109,7 @@ test.describe('with three days stored', () => {
       await expect(page.locator('#status')).toHaveText(binned > since ? '1일의 기록을 되살렸습니다.'
         : '0일의 기록을 되살렸습니다. 2024-03-01은(는) 더 늦게 끝나는 기록이 저장되어 있어 휴지통에 남겼습니다.');
       // The other one is in the bin either way.
-      await expect(page.locator('#bin-summary')).toHaveText('휴지통 1일 · 2024-03-01 ~ 2024-03-01');
+      await expect(page.locator('#bin-summary')).toHaveText(binSpan(1, '2024-03-01', '2024-03-01'));
       await page.getByRole('button', { name: '날짜별 지도' }).click();
       await expect(page.locator('#rows tr').last().locator('td').first()).toHaveText(later);
       // The search knows the day that stayed: the work day's last point, or the home day's two.
@@ -122,10 +128,10 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#status')).toHaveText(moved(3));
     await page.reload();
     await openSettings(page);
-    await expect(page.locator('#bin-summary')).toHaveText('휴지통 3일 · 2024-03-01 ~ 2024-03-05');
+    await expect(page.locator('#bin-summary')).toHaveText(binSpan(3, '2024-03-01', '2024-03-05'));
     await binBlock(page).getByRole('button', { name: '2024-03-05 되살리기' }).click();
     await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
-    await expect(page.locator('#archive-days')).toHaveText('저장된 기록 1일 · 2024-03-05 ~ 2024-03-05');
+    await expect(page.locator('#archive-days')).toHaveText(storedSpan(1, '2024-03-05', '2024-03-05'));
 
     // 2024-03-01 and 02 are gone for good, and with them the home no other day names.
     await importDays(page, { '2024-03-05': [point('2024-03-05', '20:00:00', WORK)] }, 'work-only.zip');
@@ -140,7 +146,7 @@ test.describe('with three days stored', () => {
     expect(await storedDays(page).then((list) => list.map((d) => d.date))).toEqual(['2024-03-05']);
     expect(await roads()).toEqual([WORK.road]);
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
-    await expect(page.locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
+    await expect(page.locator('#results-count')).toHaveText(NOTHING_FOUND);
   });
 
   test('a damaged day says so for its date alone; the search and the backup go on, and the backup names it', async ({ page }) => {
@@ -148,22 +154,20 @@ test.describe('with three days stored', () => {
     await showDate(page, '2024-03-03');
     await expect(page.locator('#status')).toHaveText(lookupFailed(UNREADABLE));
     await showDate(page, '2024-03-02');
-    await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-02', 2));
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
-    await expect(page.locator('#results-count')).toHaveText('3일에서 찾았습니다.');
+    await expect(page.locator('#results-count')).toHaveText(foundIn(3));
     await openSettings(page);
     await page.getByRole('button', { name: '전체 기록 백업' }).click();
-    await expect(page.locator('#status')).toHaveText('3일의 기록을 1개 파일로 백업했습니다. 읽을 수 없는 기록은 건너뛰었습니다: 2024-03-03');
+    await expect(page.locator('#status')).toHaveText(`${backedUp(3, 1)} 읽을 수 없는 기록은 건너뛰었습니다: 2024-03-03`);
   });
 
   test('a day deleted before the index reached it comes back with a digest: found at once', async ({ page }) => {
     // Written beside the open page, the day waits for its digest until the page next opens.
     await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03', '17:00:00', { ...WORK, road: '서울특별시 중구 을지로 1' }) }]);
     await showDate(page, '2024-03-03');
-    await expect(page.locator('#count')).toHaveText('2024-03-03 · 2개 지점');
-    await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
-    await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
-    await expect(page.locator('#status')).toHaveText(moved(1));
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-03', 2));
+    await deleteShownDay(page);
     await openSettings(page);
     await binBlock(page).getByRole('button', { name: '2024-03-03 되살리기' }).click();
     await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
@@ -172,19 +176,25 @@ test.describe('with three days stored', () => {
     expect(await countStored(page, 'digests')).toBe(4);
   });
 
-  test('a digest drafted before the bin was emptied of its day is not written', async ({ page }) => {
-    await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03') }]);  // no digest yet
-    const left = await page.evaluate(async () => {
-      // As the index builder does: the places' epoch, then the day read and drafted.
-      const epoch = await placesEpoch();
-      const drafts = await draftDays(await getByDate(DAYS, ['2024-03-03'], isDayRecord));
-      await binDays(['2024-03-03']);
-      await emptyBin();
-      const written = await saveDigests(drafts, epoch);
-      return { drafted: drafts.length, stale: written.stale === true, digest: (await readStore((s) => s.get('2024-03-03'), DIGESTS)) ?? null };
+  test('a digest the index builder drafted before the bin was emptied of its day is not written', async ({ page }) => {
+    // Written beside the open page, the day has no digest; its road is named by no other day.
+    await storeDays(page, [{ date: '2024-03-03', points: day('2024-03-03', '17:00:00', { ...WORK, road: '서울특별시 중구 을지로 1' }) }]);
+    await page.evaluate(async () => {
+      // The builder's own run, with the day moved into the bin and the bin emptied once the
+      // builder has read and drafted it, just before its write.
+      const write = saveDigests;
+      saveDigests = async (drafts, epoch) => {
+        saveDigests = write;
+        await binDays(['2024-03-03']);
+        await emptyBin();
+        return write(drafts, epoch);
+      };
+      await buildIndex();
     });
-    expect(left).toEqual({ drafted: 1, stale: true, digest: null });
     expect(await countStored(page, 'digests')).toBe(3);
+    expect((await storedPlaces(page)).map(([, road]) => road)).not.toContain('서울특별시 중구 을지로 1');
+    await page.getByRole('searchbox', { name: '기록 검색' }).fill('을지로');
+    await expect(page.locator('#results-count')).toHaveText(NOTHING_FOUND);
   });
 
   test('a deletion that cannot be made changes nothing and says so', async ({ page, context }) => {
@@ -212,9 +222,10 @@ test('an import that does not fit the disk says so and leaves the store exactly 
   const before = await storedDays(page);
   const digests = await countStored(page, 'digests');
   // Days of many points, with addresses that do not compress: more than the room left.
+  const rand = random(9);
   const big = {};
   for (const date of ['2024-04-01', '2024-04-02', '2024-04-03']) {
-    big[date] = dayPoints(date, { count: 10000, seed: 9 }).map((p, i) => ({ ...p, lot: `${i} ${Math.random().toString(36)}` }));
+    big[date] = dayPoints(date, { count: 10000, seed: 9 }).map((p, i) => ({ ...p, lot: `${i} ${rand().toString(36)}` }));
   }
   await page.locator('#zip').setInputFiles(archiveOf(big, 'big.zip'));
   await expect(page.locator('#status')).toHaveText(importFailed('저장 공간이 부족합니다. 저장된 기록은 그대로입니다.'), { timeout: 20_000 });

@@ -3,7 +3,7 @@
 import { writeFileSync } from 'node:fs';
 import { test, expect, pointsOn, TODAY, NOW, pauseClock } from './support/fixtures.mjs';
 import { openWithStored, showDate, timeButton, walkKeys } from './support/view.mjs';
-import { imported, importFailed } from '../../toolkit/page-texts.mjs';
+import { imported, importFailed, countLine, MESSAGES } from '../../toolkit/page-texts.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries } from '../../toolkit/days.mjs';
 
@@ -40,7 +40,7 @@ test('the step buttons walk the stored days both ways, from gaps and ends', asyn
     }
     await button(page).click();
     await expect(page.locator('#date'), what).toHaveValue(to);
-    await expect(page.locator('#count'), what).toHaveText(`${to} · 2개 지점`);
+    await expect(page.locator('#count'), what).toHaveText(countLine(to, 2));
   }
 });
 
@@ -64,7 +64,7 @@ test('the calendar shows a month of recorded days, follows the date and chooses 
   await expect(calendar(page)).toContainText('기록이 있는 날 2일');
   await calendar(page).getByRole('button', { name: /^2023-12-31/ }).click();
   await expect(page.locator('#date')).toHaveValue('2023-12-31');
-  await expect(page.locator('#count')).toHaveText('2023-12-31 · 2개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2023-12-31', 2));
   await expect(calendar(page).getByRole('button', { name: /^2023-12-31/ })).toHaveAttribute('aria-current', 'date');
 
   await calendar(page).getByRole('button', { name: '다음 달' }).click();
@@ -86,7 +86,7 @@ test('the calendar is used with the keyboard alone at 390 px', async ({ page }) 
   await page.keyboard.press('Tab');  // 다음 달
   await page.keyboard.press('Tab');  // 2024-01-02
   await page.keyboard.press('Enter');
-  await expect(page.locator('#count')).toHaveText('2024-01-02 · 2개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-01-02', 2));
 });
 
 test('the calendar and the buttons learn the dates of an import, and a failed one changes nothing', async ({ page }) => {
@@ -105,7 +105,7 @@ test('the calendar and the buttons learn the dates of an import, and a failed on
 
   writeFileSync(file, Buffer.from('not a zip'));
   await page.locator('#zip').setInputFiles(file);
-  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
+  await expect(page.locator('#status')).toHaveText(importFailed(MESSAGES.file));
   expect(await calendar(page).innerHTML()).toBe(before);
   await expect(on(page)).toBeEnabled();
 });
@@ -129,7 +129,7 @@ test('"[" and "]" step between recorded days, but not in the date field', async 
   await page.keyboard.press('[');
   await page.keyboard.press('[');
   await expect(page.locator('#date')).toHaveValue('2023-12-31');
-  await expect(page.locator('#count')).toHaveText('2023-12-31 · 2개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2023-12-31', 2));
   await page.locator('#date').press(']');
   await expect(page.locator('#date')).toHaveValue('2023-12-31');
 });
@@ -142,7 +142,7 @@ test.describe('phone mode', () => {
   test('the buttons and keys step one calendar day, across a month\'s end', async ({ page, phone }) => {
     await expect(page.getByRole('button', { name: '달력' })).toBeHidden();
     await back(page).click();
-    await expect(page.locator('#count')).toHaveText('2024-03-08 · 2개 지점');
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-08', 2));
     await page.keyboard.press('[');
     await expect(page.locator('#date')).toHaveValue('2024-03-07');
     await showDate(page, '2024-02-29');

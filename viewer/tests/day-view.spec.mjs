@@ -4,7 +4,7 @@ import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import {
   openWithStored, showDate, tableText, selectedRows, expectSelected, timeButton, recordChanges,
 } from './support/view.mjs';
-import { NO_RECORDS, INDEX_BUILT, lookupFailed } from '../../toolkit/page-texts.mjs';
+import { NO_RECORDS, INDEX_BUILT, lookupFailed, countLine } from '../../toolkit/page-texts.mjs';
 
 const MARCH_8 = { date: '2024-03-08', points: pointsOn('2024-03-08', [
   ['08:00:00', 37.5, 127.0], ['08:01:00', 37.51, 127.01], ['08:02:00', 37.52, 127.02]]), workbook: 'book of the 8th' };
@@ -14,7 +14,7 @@ const MARCH_7 = { date: '2024-03-07', points: pointsOn('2024-03-07', [
 test('choosing dates shows each day from its first point, and a day without records says so', async ({ page }) => {
   await openWithStored(page, [MARCH_8, MARCH_7]);
   await showDate(page, '2024-03-08');
-  await expect(page.locator('#count')).toHaveText('2024-03-08 · 3개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-08', 3));
   expect(await tableText(page)).toEqual([
     ['08:00:00', '지역 1', '도로 1', '지번 1'], ['08:01:00', '지역 2', '도로 2', '지번 2'],
     ['08:02:00', '지역 3', '도로 3', '지번 3']]);
@@ -23,7 +23,7 @@ test('choosing dates shows each day from its first point, and a day without reco
   await expectSelected(page, 2);
 
   await showDate(page, '2024-03-07');
-  await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-07', 2));
   await expect(page.locator('#rows tr')).toHaveCount(2);
   await expectSelected(page, 0);
 
@@ -38,31 +38,35 @@ test('choosing dates shows each day from its first point, and a day without reco
 for (const outcome of ['answers', 'fails']) {
   test(`a date change overtaken by a newer one shows nothing of it when its read ${outcome} last`, async ({ page }) => {
     await openWithStored(page, [MARCH_8, MARCH_7]);
-    // The first read is held back until the second has been shown: a slow database.
+    // The first read is held back until the second has been shown: a slow database. The
+    // refresh that asked for it is kept (shown.loading, set as the read starts), to wait for.
     await page.evaluate(({ slow, fail }) => {
       const real = window.getDay;
-      window.__slow = { release: null, done: false };
+      window.__slow = { release: null, refresh: null };
       const gate = new Promise((done) => { window.__slow.release = done; });
       window.getDay = async (date) => {
+        if (date === slow) queueMicrotask(() => { window.__slow.refresh ??= shown.loading; });
         const day = await real(date);
         if (date !== slow) return day;
         await gate;
-        window.__slow.done = true;
         if (fail) throw new Error('느린 조회 오류');
         return day;
       };
     }, { slow: '2024-03-08', fail: outcome === 'fails' });
     await showDate(page, '2024-03-08');
     await showDate(page, '2024-03-07');
-    await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-07', 2));
     // The stored days' index is built meanwhile: the status line is read once it has said so.
     await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
     const status = await page.locator('#status').textContent();
 
-    await page.evaluate(() => window.__slow.release());
-    await expect.poll(() => page.evaluate(() => window.__slow.done)).toBe(true);
-    await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
-    await expect(page.locator('#count')).toHaveText('2024-03-07 · 2개 지점');
+    // Released, the overtaken refresh runs to its end; only then is the screen read.
+    await page.evaluate(() => {
+      if (!(window.__slow.refresh instanceof Promise)) throw new Error('no refresh read the held day');
+      window.__slow.release();
+      return window.__slow.refresh;
+    });
+    await expect(page.locator('#count')).toHaveText(countLine('2024-03-07', 2));
     expect(await tableText(page)).toEqual([['21:00:00', '지역 1', '도로 1', '지번 1'], ['21:03:30', '지역 2', '도로 2', '지번 2']]);
     await expect(page.locator('#status')).toHaveText(status);
   });
@@ -79,7 +83,7 @@ test('an empty date shows no records without opening a transaction', async ({ pa
   });
   await openWithStored(page, [MARCH_8]);
   await showDate(page, '2024-03-08');
-  await expect(page.locator('#count')).toHaveText('2024-03-08 · 3개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-08', 3));
   const before = await page.evaluate(() => window.__transactions);
 
   await showDate(page, '');
@@ -104,7 +108,7 @@ test('markup in a point is shown as text in the table and the detail', async ({ 
   const point = { ...MARCH_8.points[0], region: '<b>굵게</b>', road: '<img src=x onerror="window.__ran=1">', lot: '&amp; <i>x</i>' };
   await openWithStored(page, [{ date: '2024-03-08', points: [point] }]);
   await showDate(page, '2024-03-08');
-  await expect(page.locator('#count')).toHaveText('2024-03-08 · 1개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-08', 1));
   expect(await tableText(page)).toEqual([['08:00:00', point.region, point.road, point.lot]]);
   await expect(page.locator('#detail p')).toHaveText(['08:00:00', point.region, point.road, point.lot]);
   await expect(page.locator('#rows b, #rows img, #rows i, #detail b, #detail img, #detail i')).toHaveCount(0);
@@ -115,7 +119,7 @@ test('the count uses the browser\'s digit grouping', async ({ page }) => {
   const points = Array.from({ length: 1234 }, (_, i) => ({ ...MARCH_8.points[0], ms: MARCH_8.points[0].ms + i * 1000 }));
   await openWithStored(page, [{ date: '2024-03-08', points }]);
   await showDate(page, '2024-03-08');
-  await expect(page.locator('#count')).toHaveText('2024-03-08 · 1,234개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-08', 1234));
   await expect(page.locator('#rows tr')).toHaveCount(1234);
 });
 
@@ -155,7 +159,7 @@ test.describe('phone mode', () => {
     const announced = await recordChanges(page, ['detail']);
     await phone.set({ days: { [TODAY]: more } });
     await poll(page);
-    await expect(page.locator('#count')).toHaveText(`${TODAY} · 4개 지점`);
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, 4));
     expect((await tableText(page))[3]).toEqual(['09:03:00', '지역 4', '도로 4', '지번 4']);
     await expectSelected(page, 1);
     expect(await announced.seen()).toEqual([]);

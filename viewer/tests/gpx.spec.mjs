@@ -4,6 +4,7 @@ import { readFileSync } from 'node:fs';
 import { test, expect, seoul, TODAY, pauseClock } from './support/fixtures.mjs';
 import { openWithStored, showDate } from './support/view.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
+import { countLine, NO_RECORDS } from '../../toolkit/page-texts.mjs';
 
 // Gaps of 1 minute, exactly 6 minutes (no split) and 6 minutes 0.001 s (a split);
 // odd milliseconds and more than seven decimals; addresses that look like markup.
@@ -56,7 +57,7 @@ function babelPoints(path) {
 for (const mode of ['browser', 'phone']) {
   test(`${mode} mode: the day's GPX is valid XML, split at pauses, escaped, and read back by gpsbabel`, async ({ page, phone }) => {
     await (mode === 'browser' ? openBrowser(page) : phone.openDay(POINTS));
-    await expect(page.locator('#count')).toHaveText(`${TODAY} · 5개 지점`);
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, 5));
     const downloads = collectDownloads(page);
     await page.getByRole('button', { name: 'GPX 받기' }).click();
     await expect.poll(() => downloads.length).toBe(1);
@@ -83,7 +84,7 @@ test('the button shows only while the shown day has points', async ({ page }) =>
   const buttons = await page.locator('#table-pane button').evaluateAll((list) => list.slice(0, 2).map((b) => b.id));
   expect(buttons).toEqual(['download', 'gpx']);
   await showDate(page, '2024-03-08');
-  await expect(page.locator('#count')).toHaveText('선택한 날짜에 기록이 없습니다.');
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
   await expect(page.locator('#gpx')).toBeHidden();
 });
 

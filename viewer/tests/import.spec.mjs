@@ -2,7 +2,7 @@
 // the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER } from '../../toolkit/page-texts.mjs';
+import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER, countLine, MESSAGES as M, noWorkbook, beginning } from '../../toolkit/page-texts.mjs';
 import { storedDays, storeDays, beforePage, recordChanges, showDate } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
@@ -50,7 +50,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await expect(page.locator('#map-pane')).toBeVisible();
   await expect(page.locator('#settings-pane')).toBeHidden();
   await expect(page.getByRole('button', { name: '날짜별 지도' })).toHaveAttribute('aria-pressed', 'true');
-  await expect(page.locator('#count')).toHaveText('2024-03-10 · 25개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-10', 25));
   await expect(page.locator('#rows tr')).toHaveCount(25);
   expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
 
@@ -85,7 +85,7 @@ test('a progress bar beside the status line advances while an import runs and go
 
   await changes.clear();
   await choose(page, write('broken.zip', good.subarray(0, good.length - 1)));
-  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
+  await expect(page.locator('#status')).toHaveText(importFailed(M.file));
   await expect(bar).toBeHidden();
   expect((await shown())[0]).toBe(0);
 });
@@ -110,24 +110,24 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(imported(2));
   await page.locator('#date').fill('2024-03-09');
-  await expect(page.locator('#count')).toHaveText('2024-03-09 · 2개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-09', 2));
   const before = await storedDays(page);
 
   const newer = entriesOf({ '2024-03-11': ['20:00:00', 'B11'], '2024-03-09': ['23:00:00', 'B9'] });
   const broken = [
-    ['not a ZIP', Buffer.from('hello'), 'ZIP 파일을 확인해 주세요.'],
+    ['not a ZIP', Buffer.from('hello'), M.file],
     ['valid days, then an entry of an unknown method', zip([...newer, { name: 'excel/Wayloom_2024-03-12.xlsx', data: 'x', method: 12 }]),
-      '지원하지 않는 ZIP 형식입니다.'],
+      M.method],
     ['valid days, then a route file that is not JSON', zip([...newer, { name: 'routes/2024-03-12.json', data: '{' }]), null],
     ['a route file without its workbook', zip([{ name: 'routes/2024-03-11.json', data: routeFile('2024-03-11', dayPoints('2024-03-11', { count: 3 })) }]),
-      '2024-03-11 날짜의 엑셀 파일이 없습니다.'],
+      noWorkbook('2024-03-11')],
   ];
   for (const [title, bytes, message] of broken) {
     await choose(page, write(`${title}.zip`, bytes));
-    await expect(page.locator('#status'), title).toHaveText(message ? importFailed(message) : /^가져오기 실패 · /);
+    await expect(page.locator('#status'), title).toHaveText(message ? importFailed(message) : beginning(importFailed('')));
     expect(await storedDays(page), title).toEqual(before);
     await expect(page.locator('#date'), title).toHaveValue('2024-03-09');
-    await expect(page.locator('#count'), title).toHaveText('2024-03-09 · 2개 지점');
+    await expect(page.locator('#count'), title).toHaveText(countLine('2024-03-09', 2));
     expect(await page.evaluate(() => document.getElementById('zip').files.length), title).toBe(0);
   }
 });
@@ -231,16 +231,17 @@ test('a store of a newer version than the page knows fails every import at its s
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await choose(page, write('bad.zip', Buffer.from('nope')));
-  await expect(page.locator('#status')).toHaveText(importFailed('ZIP 파일을 확인해 주세요.'));
+  await expect(page.locator('#status')).toHaveText(importFailed(M.file));
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await showDate(page, '2024-03-09');
-  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed('ZIP 파일을 확인해 주세요.'),
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed(M.file),
     IMPORTING, importFailed(openError), lookupFailed(openError)]);
   // The newer store is left exactly as it was: its version, its stores, and what they hold.
   expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
 });
 
+// The drafts travel as JSON text, as the page's own comparison of two drafts reads them.
 test('the drafting worker shapes each day so that with its addresses it is the page\'s own draft, and answers null for what it cannot shape', async ({ page }) => {
   const files = dates('2024-03-08', 3).map((date) => routeFile(date, dayPoints(date, { count: 600, seed: 7 })));
   const drafted = await page.evaluate(async (texts) => {
@@ -251,26 +252,31 @@ test('the drafting worker shapes each day so that with its addresses it is the p
       const unread = shapes.pop();
       const elsewhere = shapes.map((shape, k) => shape && placeDraft(shape, days[k].points));
       const here = days.map((file) => draftDigest(file.date, file.points));
-      return { unread, same: elsewhere.map((draft, k) => draft !== null && JSON.stringify(draft) === JSON.stringify(here[k])) };
+      return JSON.stringify({ elsewhere: [...elsewhere, unread], here });
     } finally {
       stopDrafting();
     }
   }, files);
-  expect(drafted).toEqual({ unread: null, same: [true, true, true] });
+  const { elsewhere, here } = JSON.parse(drafted);
+  expect(elsewhere.pop(), 'the worker\'s answer for a day of no points').toBeNull();
+  expect(elsewhere.map((draft) => draft?.date), 'the days the worker drafted').toEqual(['2024-03-08', '2024-03-09', '2024-03-10']);
+  expect(elsewhere, 'the worker\'s drafts against the page\'s').toEqual(here);
 });
 
 test('the drafting worker reads stored days itself and drafts them as the page itself does', async ({ page }) => {
   const days = dates('2024-03-08', 3).map((date) => ({ date, points: dayPoints(date, { count: 600, seed: 8 }) }));
   await storeDays(page, days);
-  const same = await page.evaluate(async (wanted) => {
+  const drafted = await page.evaluate(async (wanted) => {
     startDrafting();
     try {
       // A date with no stored day is left out, as the page's own reading leaves it out.
       const [elsewhere, here] = [await draftStored(wanted), await draftDays(await getByDate(DAYS, wanted, isDayRecord))];
-      return elsewhere !== null && elsewhere.length === 3 && JSON.stringify(elsewhere) === JSON.stringify(here);
+      return JSON.stringify({ elsewhere, here });
     } finally {
       stopDrafting();
     }
   }, [...days.map((d) => d.date), '2024-03-20']);
-  expect(same).toBe(true);
+  const { elsewhere, here } = JSON.parse(drafted);
+  expect(elsewhere?.map((draft) => draft.date), 'the days the worker read and drafted').toEqual(days.map((d) => d.date));
+  expect(elsewhere, 'the worker\'s drafts against the page\'s').toEqual(here);
 });

@@ -18,9 +18,9 @@ test.beforeEach(async ({ page }) => {
 
 test('a row far down is found by its text, scrolled to and selected', async ({ page }) => {
   // The browser's own search, as find-in-page uses it, reaches a row that has not been laid out.
-  expect(await page.evaluate(() => window.find('먼길로 2600'))).toBe(true);
+  expect(await page.evaluate(() => window.find('먼길로 2600')), 'the browser\'s find reaches the far row').toBe(true);
   expect(await page.evaluate(() => getSelection().anchorNode.parentElement.closest('tr').sectionRowIndex)).toBe(FAR);
-  const cell = page.getByRole('cell', { name: '서울특별시 종로구 먼길로 2600' });
+  const cell = page.locator('#rows td').getByText('서울특별시 종로구 먼길로 2600', { exact: true });
   await cell.scrollIntoViewIfNeeded();
   await expect(cell).toBeInViewport();
   await timeButton(page, FAR).click();
@@ -29,7 +29,8 @@ test('a row far down is found by its text, scrolled to and selected', async ({ p
 
 test('the header row stays at the top of the scrolling box', async ({ page }) => {
   const box = page.locator('.scroll');
-  const header = page.getByRole('row', { name: /시각/ });
+  // Found by its first column's header: naming every row of a long table takes seconds.
+  const header = box.getByRole('columnheader', { name: '시각' });
   for (const scrolled of [0, 40_000, 1e9]) {
     await box.evaluate((el, y) => { el.scrollTop = y; }, scrolled);
     await expect.poll(async () => Math.round((await header.boundingBox()).y - (await box.boundingBox()).y)).toBe(0);

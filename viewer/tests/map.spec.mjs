@@ -21,7 +21,7 @@ async function openMap(page, phone, { points = DAY, key = 'test-key', days = {},
 }
 
 async function mapReady(page, naver) {
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await expect(page.locator('#map-note')).toHaveText('');
 }
 

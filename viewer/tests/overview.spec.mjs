@@ -4,9 +4,10 @@
 // full drawing, the map's polylines within their budget), and the stays of a range as places.
 import { test, expect, seoul } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
-import { beforePage, storeDays } from './support/view.mjs';
+import { beforePage, storeDays, SCHEMATIC } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { random } from '../../toolkit/days.mjs';
+import { TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS } from '../../toolkit/page-texts.mjs';
 
 const EARTH_RADIUS = 6371008.8;
 const DEGREE = EARTH_RADIUS * Math.PI / 180;  // metres along a meridian
@@ -40,7 +41,7 @@ async function openOverview(page, days, { date = '2024-03-05', key = '' } = {}) 
     await storeDays(page, days, V1);
     if (key) await page.evaluate((k) => localStorage.setItem('wayloom-map-key', k), key);
   });
-  await expect(page.locator('#status')).toHaveText('검색 색인을 모두 만들었습니다.');
+  await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
   if (date) await page.locator('#date').fill(date);
   await page.getByRole('button', { name: '한눈에 보기' }).click();
   await expect(page.locator('#span-count')).toHaveText(/^\d+일 · |기록이 없습니다/);
@@ -105,7 +106,7 @@ test('the grid is one tab stop walked by day and week with the arrows, Home and 
   for (const key of ['ArrowRight', 'Enter']) await page.keyboard.press(key);
   await expect(page.locator('#date')).toHaveValue('2024-12-31');
   await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
-  await expect(page.locator('#count')).toHaveText('2024-12-31 · 4개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-12-31', 4));
 });
 
 const spanCount = (page) => page.locator('#span-count');
@@ -164,11 +165,11 @@ test('a range across years, the shortcuts, and a line picked on the schematic sh
   await page.mouse.click(between.x, between.y);
   await expect(page.locator('#overview')).toHaveAttribute('aria-pressed', 'true');
   const line = await onSchematic(page, 37.52, 127.02);
-  expect(line.colour).not.toBe('#e6eee5');  // painted
+  expect(line.colour, 'the line\'s pixel against the background').not.toBe(SCHEMATIC.background);
   await page.mouse.click(line.x, line.y);
   await expect(page.locator('#date')).toHaveValue('2024-02-10');
   await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
-  await expect(page.locator('#count')).toHaveText('2024-02-10 · 4개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-02-10', 4));
 });
 
 // Days of many points that wander up to a few pixels either side of their way, so that the
@@ -194,14 +195,14 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
   await expect(spanCount(page)).toHaveText(/^3일 · 경로 6개 · 지점 [\d,]+개$/);
   const drawn = Number((await spanCount(page).textContent()).match(/지점 ([\d,]+)개/)[1].replace(/,/g, ''));
   expect(drawn).toBeLessThan(4500 / 3);
-  const apart = await page.evaluate((list) => {
+  const apart = await page.evaluate(({ list, background, line }) => {
     // Every point of every day, placed and painted as the range is, on a canvas of its own.
     const { canvas, place: { x0, y0, kx, ky } } = spanView;
     const full = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
     const g = full.getContext('2d');
-    g.fillStyle = '#e6eee5';
+    g.fillStyle = background;
     g.fillRect(0, 0, full.width, full.height);
-    g.strokeStyle = '#247752';
+    g.strokeStyle = line;
     g.lineWidth = 1;
     g.beginPath();
     for (const { points } of list) {
@@ -212,10 +213,12 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
       });
     }
     g.stroke();
-    // Ink: a quarter or more of the line's colour (green 0x77 over 0xee).
+    // Ink: a quarter or more of the line's colour over the background, by their green.
+    const green = (hex) => parseInt(hex.slice(3, 5), 16);
+    const inked = green(background) - (green(background) - green(line)) / 4;
     const ink = (c) => {
       const { data } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
-      return Uint8Array.from({ length: data.length / 4 }, (_, i) => data[4 * i + 1] <= 0xee - 0x77 / 4);
+      return Uint8Array.from({ length: data.length / 4 }, (_, i) => data[4 * i + 1] <= inked);
     };
     const [a, b] = [ink(canvas), ink(full)];
     const w = canvas.width;
@@ -231,7 +234,7 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
       return n;
     };
     return { drawn: alone(a, b), full: alone(b, a), ink: a.reduce((s, v) => s + v, 0) };
-  }, days);
+  }, { list: days, background: SCHEMATIC.background, line: SCHEMATIC.line });
   expect(apart.ink).toBeGreaterThan(1000);
   expect(apart).toEqual({ drawn: 0, full: 0, ink: apart.ink });
 });
@@ -241,7 +244,7 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   const way = wandering(Array.from({ length: 200 }, (_, i) => new Date(Date.UTC(2021, 0, 1 + i)).toISOString().slice(0, 10)),
     { count: 60, spread: 0.004 }).map(({ date, points }, i) => ({ date, points: points.map((p) => ({ ...p, lat: p.lat - i * 0.004 + 0.3 })) }));
   const naver = await openOverview(page, [...way, ...DAYS], { key: 'test-key' });
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.getByRole('button', { name: '전체' }).click();
   await expect(spanCount(page)).toHaveText(/^208일 · 경로 /);
   const frame = await page.evaluate(() => spanView.span.frame);
@@ -254,14 +257,15 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   const unthinned = await page.evaluate(() => spanView.traces.reduce((sum, trace) => sum + trace.xy.length / 2, 0));
   expect(unthinned).toBeGreaterThan(5 * width);
   expect(vertices).toBeLessThanOrEqual(5 * width);
-  expect(live.paths.every((line) => line.strokeColor === '#10a06c' && line.strokeWeight === 3)).toBe(true);
-  expect((await naver.calls('Polyline')).slice(-live.paths.length).every((c) => c[1].clickable)).toBe(true);
+  const each = (value) => live.paths.map(() => value);
+  expect(live.paths.map((line) => [line.strokeColor, line.strokeWeight]), 'colour and weight of each line').toEqual(each(['#10a06c', 3]));
+  expect((await naver.calls('Polyline')).slice(-live.paths.length).map((c) => c[1].clickable), 'each line clickable').toEqual(each(true));
   // A click on the line of 2024-03-06 (alone on its meridian) shows that day.
   const n = live.paths.findIndex((line) => line.path.every(([, lon]) => Math.abs(lon - 127.04) < 1e-9));
-  expect(n).toBeGreaterThanOrEqual(0);
+  expect(n, 'the index of the line along 127.04').toBeGreaterThanOrEqual(0);
   await naver.clickLine('span-map', n, 37.55, 127.04);
   await expect(page.locator('#date')).toHaveValue('2024-03-06');
-  await expect(page.locator('#count')).toHaveText('2024-03-06 · 4개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-06', 4));
 });
 
 const HOME = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -280,12 +284,12 @@ test('the stays of a range grouped by place, most days first, each searching its
   await expect(list.getByRole('button')).toHaveText(['2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273',
     '1일 · 0시간 21분 · 서울특별시 중구 세종대로 110']);
   await setRange(page, '2024-04-20', '2024-04-20');
-  await expect(list.getByRole('listitem')).toHaveText(['머문 곳이 없습니다.']);
+  await expect(list.getByRole('listitem')).toHaveText([NO_STAYS]);
   await setRange(page, '2024-04-01', '2024-04-30');
   await list.getByRole('button').nth(1).click();
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toHaveValue('서울특별시 성동구 뚝섬로 273');
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toBeFocused();
-  await expect(page.locator('#results-count')).toHaveText('2일에서 찾았습니다.');
+  await expect(page.locator('#results-count')).toHaveText(foundIn(2));
 });
 
 test('the tab opens where the history is: the date\'s year when it holds a day, else the newest one', async ({ page }) => {
@@ -317,8 +321,9 @@ test('with no stored day the tab says only how to bring some', async ({ page }) 
   await expect(pane.getByRole('button')).toHaveCount(0);
 });
 
-test('phone mode keeps its own tabs', async ({ page, phone }) => {
+test('phone mode shows its own tabs, without the year view', async ({ page, phone }) => {
   await phone.open({ options: { enabled: true } });
-  await expect(page.getByRole('button', { name: '기록 설정' })).toBeVisible();
-  await expect(page.getByRole('button', { name: '한눈에 보기' })).toHaveCount(0);
+  const tab = (name) => page.getByRole('button', { name, exact: true });
+  for (const name of TABS.phone) await expect(tab(name), name).toBeVisible();
+  for (const name of TABS.browser.filter((one) => !TABS.phone.includes(one))) await expect(tab(name), name).toHaveCount(0);
 });

@@ -3,6 +3,7 @@
 // the hours and exports a range.
 import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import { tableText, expectSelected, timeButton } from './support/view.mjs';
+import { countLine, hoursApplied } from '../../toolkit/page-texts.mjs';
 
 // The host keeps recording: each look-up of today adds one point a minute after
 // the last, and a switch of recording is reported by its next options().
@@ -33,7 +34,7 @@ test('a recording day grows under a kept selection while the user drives every c
 
   for (const count of [4, 5]) {
     await poll(page);
-    await expect(page.locator('#count')).toHaveText(`${TODAY} · ${count}개 지점`);
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, count));
     await expectSelected(page, 1);
   }
   expect((await tableText(page)).at(-1)).toEqual(['09:04:00', '새 지역 5', '도로 3', '지번 3']);
@@ -48,7 +49,7 @@ test('a recording day grows under a kept selection while the user drives every c
   await page.locator('#start').fill('08:00');
   await page.locator('#end').fill('20:00');
   await page.getByRole('button', { name: '시간 적용' }).click();
-  await expect(page.locator('#status')).toHaveText('기록 시간 08:00 ~ 20:00 적용');
+  await expect(page.locator('#status')).toHaveText(hoursApplied('08:00', '20:00'));
   await poll(page);
   await expect(toggle).toHaveText('기록 끄기');
 
@@ -61,7 +62,7 @@ test('a recording day grows under a kept selection while the user drives every c
     ['enabled', false], ['enabled', true], ['settings', '08:00', '20:00'], ['export', '2024-03-01', TODAY]]);
   await page.locator('#route').click();
   // Off for one poll, on again for the next: six points in all.
-  await expect(page.locator('#count')).toHaveText(`${TODAY} · 6개 지점`);
+  await expect(page.locator('#count')).toHaveText(countLine(TODAY, 6));
   await expectSelected(page, 1);
   expect((await tableText(page)).at(-1)[0]).toBe('09:05:00');
 });

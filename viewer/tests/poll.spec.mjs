@@ -3,7 +3,7 @@
 // the same day would leave it; any other change to the day is shown in full.
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
-import { tableRows } from '../../toolkit/page-texts.mjs';
+import { tableRows, countLine } from '../../toolkit/page-texts.mjs';
 import { showDate, tableText, selectedRows, timeButton, scrollToRow, scrollTable, recordChanges } from './support/view.mjs';
 
 // n points a minute apart from 09:00, each with its own addresses.
@@ -34,7 +34,7 @@ test('polls adding one point, then several, add only their rows and keep selecti
   for (const total of [61, 66]) {
     await phone.set({ days: { [TODAY]: day(total) } });
     await poll(page);
-    await expect(page.locator('#count')).toHaveText(`${TODAY} · ${total}개 지점`);
+    await expect(page.locator('#count')).toHaveText(countLine(TODAY, total));
     expect(await keptRows(page)).toBe(marked);
   }
   expect(await selectedRows(page)).toEqual([30]);
@@ -87,7 +87,7 @@ test('another date whose points begin with the shown day\'s is shown in full, fr
 test('on the map, added points extend the route and the fit follows the new count', async ({ page, phone }) => {
   const naver = await naverFake(page);
   await phone.openDay(day(4), { options: { key: 'test-key' } });
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   const at = (points) => points.map((p) => [p.lat, p.lon]);
   // One more point on the last run, then one after a pause of 10 minutes, then one more after it.
   const later = day(3, 14);

@@ -2,7 +2,7 @@
 // consonants, terms in different fields), the results and choosing one, the keyboard, and
 // imports that replace a day or fail.
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { importFailed } from '../../toolkit/page-texts.mjs';
+import { importFailed, countLine, MESSAGES, foundIn, NOTHING_FOUND } from '../../toolkit/page-texts.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { selectedRows, archiveOf, importDays, storedPlaces } from './support/view.mjs';
 
@@ -56,7 +56,7 @@ test('finds the days whose points hold every term, newest first, however the tex
   for (const { query, found, why } of QUERIES) {
     await box(page).fill(query);
     await expect(results(page).locator('#results-count'), why ?? query)
-      .toHaveText(found.length ? `${found.length}일에서 찾았습니다.` : '찾은 기록이 없습니다.');
+      .toHaveText(found.length ? foundIn(found.length) : NOTHING_FOUND);
     expect(await resultNames(page), why ?? query).toEqual(found);
   }
   expect(await page.evaluate(() => window.__ran)).toBeUndefined();
@@ -69,7 +69,7 @@ test('the keyboard alone: typing, down to a result, choosing it, and Esc', async
   const naver = await naverFake(page);
   await page.reload();
   await importDays(page, DAYS);
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.locator('#excel').click();
   await box(page).focus();
   await page.keyboard.type('세종대로');
@@ -81,7 +81,7 @@ test('the keyboard alone: typing, down to a result, choosing it, and Esc', async
   await page.keyboard.press('Enter');
   // The day is shown as a date change shows it, then its first match is selected and panned to.
   await expect(page.locator('#date')).toHaveValue('2024-03-02');
-  await expect(page.locator('#count')).toHaveText('2024-03-02 · 2개 지점');
+  await expect(page.locator('#count')).toHaveText(countLine('2024-03-02', 2));
   await expect.poll(() => selectedRows(page)).toEqual([1]);
   await expect(page.locator('#route')).toHaveAttribute('aria-pressed', 'true');
   const point = DAYS['2024-03-02'][1];
@@ -119,7 +119,7 @@ test('a day replaced by a later import is found by its new addresses only; a fai
 
   const broken = day('2024-04-01', [['08:00:00', { ...FOREST, road: '부산광역시 해운대로 1' }], ['07:00:00', FOREST]]);
   await page.locator('#zip').setInputFiles(archiveOf({ '2024-04-01': broken }, 'broken.zip'));
-  await expect(page.locator('#status')).toHaveText(importFailed('이동 기록 형식이 올바르지 않습니다.'));
+  await expect(page.locator('#status')).toHaveText(importFailed(MESSAGES.route));
   await box(page).fill('해운대로');
   await expect(results(page).locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
 });
@@ -132,7 +132,7 @@ test('fifty days at a time, and more on asking', async ({ page }) => {
   }
   await importDays(page, many);
   await box(page).fill('성수동');
-  await expect(results(page).locator('#results-count')).toHaveText('60일에서 찾았습니다.');
+  await expect(results(page).locator('#results-count')).toHaveText(foundIn(60));
   await expect(results(page).getByRole('listitem')).toHaveCount(50);
   await expect(results(page).getByRole('listitem').first()).toHaveText(/^2024-02-29 /);
   await results(page).getByRole('button', { name: '더 보기' }).click();

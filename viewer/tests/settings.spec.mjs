@@ -2,7 +2,7 @@
 // dialog, each checked against the calls the fake bridge records.
 import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import { showDate } from './support/view.mjs';
-import { SAME_DAY, LAST_BEFORE_FIRST } from '../../toolkit/page-texts.mjs';
+import { SAME_DAY, LAST_BEFORE_FIRST, hoursApplied } from '../../toolkit/page-texts.mjs';
 
 
 async function openPhone(page, phone, state = {}) {
@@ -28,7 +28,7 @@ test('the hours start from the host\'s options and keep what the user typed acro
 });
 
 const hours = [
-  { start: '09:00', end: '09:00', calls: [['settings', '09:00', '09:00']], status: '기록 시간 09:00 ~ 09:00 적용' },
+  { start: '09:00', end: '09:00', calls: [['settings', '09:00', '09:00']], status: hoursApplied('09:00', '09:00') },
   { start: '22:00', end: '06:00', calls: [], status: SAME_DAY },
 ];
 for (const { start, end, calls, status } of hours) {

@@ -1,31 +1,33 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
 import { test, expect, pointsOn, TODAY } from './support/fixtures.mjs';
-import { pressed } from './support/view.mjs';
+import { pressed, timeButton } from './support/view.mjs';
+import { TRANSFER, lookupFailed, beginning } from '../../toolkit/page-texts.mjs';
 
 const box = (locator) => locator.boundingBox();
 
+// What each mode offers: its transfer button, its settings tab and title, and which settings show.
+const modes = [
+  { name: 'browser mode offers import and map settings only', open: (page) => page.goto('/'), transfer: TRANSFER.browser,
+    settings: '지도 설정', phoneSettings: false, keyNote: 'Web Dynamic Map의 Key ID를 입력하면 네이버 배경지도를 사용할 수 있습니다.' },
+  { name: 'phone mode offers export and recording settings', open: (page, phone) => phone.open({ options: { enabled: true } }),
+    transfer: TRANSFER.phone, settings: '기록 설정', phoneSettings: true,
+    keyNote: '네이버 클라우드 Maps의 Web Dynamic Map과 Reverse Geocoding 설정이 필요합니다.' },
+];
 test.describe('host labels', () => {
-  test('browser mode offers import and map settings only', async ({ page }) => {
-    await page.goto('/');
-    await expect(page.locator('#transfer')).toHaveText('기록 가져오기');
-    await expect(page.locator('#settings')).toHaveText('지도 설정');
-    await page.locator('#settings').click();
-    await expect(page.locator('#settings-title')).toHaveText('지도 설정');
-    await expect(page.locator('#phone-settings')).toBeHidden();
-    await expect(page.locator('#configure')).toBeVisible();
-    await expect(page.locator('#key-note')).toHaveText('Web Dynamic Map의 Key ID를 입력하면 네이버 배경지도를 사용할 수 있습니다.');
-  });
-
-  test('phone mode offers export and recording settings', async ({ page, phone }) => {
-    await phone.open({ options: { enabled: true } });
-    await expect(page.locator('#transfer')).toHaveText('PC로 내보내기');
-    await expect(page.locator('#settings')).toHaveText('기록 설정');
-    await page.locator('#settings').click();
-    await expect(page.locator('#settings-title')).toHaveText('기록 설정');
-    await expect(page.locator('#phone-settings')).toBeVisible();
-    await expect(page.locator('#toggle')).toHaveText('기록 끄기');
-    await expect(page.locator('#key-note')).toHaveText('네이버 클라우드 Maps의 Web Dynamic Map과 Reverse Geocoding 설정이 필요합니다.');
-  });
+  for (const { name, open, transfer, settings, phoneSettings, keyNote } of modes) {
+    test(name, async ({ page, phone }) => {
+      await open(page, phone);
+      await expect(page.locator('#transfer')).toHaveText(transfer);
+      await expect(page.locator('#settings')).toHaveText(settings);
+      await page.locator('#settings').click();
+      await expect(page.locator('#settings-title')).toHaveText(settings);
+      await expect(page.locator('#phone-settings')).toBeVisible({ visible: phoneSettings });
+      // Recording can be switched in phone mode; the map key is set in browser mode.
+      if (phoneSettings) await expect(page.locator('#toggle')).toHaveText('기록 끄기');
+      else await expect(page.locator('#configure')).toBeVisible();
+      await expect(page.locator('#key-note')).toHaveText(keyNote);
+    });
+  }
 });
 
 test.describe('tabs', () => {
@@ -55,13 +57,22 @@ test.describe('tabs', () => {
     expect(await box(tablePane)).toEqual(tableBox);                     // the two-column grid is back
   });
 
+  // The colours are the style sheet's own; what is checked is that they follow the attributes.
   test('the style sheet shows what the state attributes say', async ({ page, phone }) => {
     await phone.openDay(pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.5, 127.1]]));
-    const background = (locator) => locator.evaluate((e) => getComputedStyle(e).backgroundColor);
-    expect(await background(page.locator('#route'))).toBe('rgb(39, 105, 78)');
-    expect(await background(page.locator('#excel'))).toBe('rgb(255, 255, 255)');
-    expect(await background(page.locator('#rows tr').nth(0).locator('td').nth(1))).toBe('rgb(212, 235, 220)');
-    expect(await background(page.locator('#rows tr').nth(1).locator('td').nth(1))).toBe('rgba(0, 0, 0, 0)');
+    const backgrounds = (selector) => page.locator(selector).evaluateAll((all) => all.map((e) => getComputedStyle(e).backgroundColor));
+    const tabs = () => backgrounds('#route, #excel');
+    const cells = () => backgrounds('#rows tr td:nth-child(2)');
+    const [pressedTab, plainTab] = await tabs();
+    const [selectedCell, plainCell] = await cells();
+    expect(pressedTab, 'a pressed tab against one that is not').not.toBe(plainTab);
+    expect(selectedCell, 'the selected row against another').not.toBe(plainCell);
+    // The look moves with the attributes: another tab pressed, another row selected.
+    await page.locator('#excel').click();
+    await expect.poll(tabs).toEqual([plainTab, pressedTab]);
+    await page.locator('#route').click();
+    await timeButton(page, 1).click();
+    await expect.poll(cells).toEqual([plainCell, selectedCell]);
   });
 
   for (const [width, columns] of [[850, 2], [849, 1]]) {
@@ -115,7 +126,7 @@ test.describe('start-up', () => {
       await expect(page.locator('#start')).toHaveValue('00:00');
       await expect(page.locator('#end')).toHaveValue('23:59');
       await expect(page.locator('#transfer')).toHaveText('PC로 내보내기');
-      await expect(page.locator('#status')).toHaveText(/^기록 조회 실패 · ./);
+      await expect(page.locator('#status')).toHaveText(beginning(lookupFailed('')));
     });
   }
 
@@ -123,6 +134,6 @@ test.describe('start-up', () => {
     await page.goto('/');
     const chooser = page.waitForEvent('filechooser');
     await page.locator('#transfer').click();
-    expect((await chooser).isMultiple()).toBe(false);
+    expect((await chooser).isMultiple(), 'a chooser of more than one file').toBe(false);
   });
 });

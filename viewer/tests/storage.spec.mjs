@@ -3,7 +3,7 @@
 // its answers are the browser's own, except the usage (which depends on the
 // profile) and, where a case says so, persisted().
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported } from '../../toolkit/page-texts.mjs';
+import { imported, importFailed, beginning, storedSpan, NOTHING_STORED } from '../../toolkit/page-texts.mjs';
 import { storeDays } from './support/view.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints } from '../../toolkit/days.mjs';
@@ -38,11 +38,11 @@ const block = (page) => ['#archive-days', '#archive-usage', '#archive-protection
 const days = (list) => list.map((date) => ({ date, points: dayPoints(date, { count: 3 }) }));
 const cases = [
   { title: 'three days, not protected (the browser\'s own answer)', stored: days(['2024-03-08', '2024-03-10', '2024-02-29']),
-    answers: {}, lines: ['저장된 기록 3일 · 2024-02-29 ~ 2024-03-10', '사용 중인 저장 공간 11.8 MB', UNPROTECTED] },
+    answers: {}, lines: [storedSpan(3, '2024-02-29', '2024-03-10'), '사용 중인 저장 공간 11.8 MB', UNPROTECTED] },
   { title: 'one day, protected', stored: days(['2024-03-09']),
-    answers: { persisted: true }, lines: ['저장된 기록 1일 · 2024-03-09 ~ 2024-03-09', '사용 중인 저장 공간 11.8 MB', PROTECTED] },
+    answers: { persisted: true }, lines: [storedSpan(1, '2024-03-09', '2024-03-09'), '사용 중인 저장 공간 11.8 MB', PROTECTED] },
   { title: 'nothing stored, no answer on usage or protection', stored: [],
-    answers: { persisted: 'fail', estimate: 'fail' }, lines: ['저장된 기록이 없습니다.', '사용 중인 저장 공간을 확인하지 못했습니다.', UNKNOWN] },
+    answers: { persisted: 'fail', estimate: 'fail' }, lines: [NOTHING_STORED, '사용 중인 저장 공간을 확인하지 못했습니다.', UNKNOWN] },
 ];
 for (const { title, stored, answers, lines } of cases) {
   test(`the block shows what the store and the browser answer: ${title}`, async ({ page }) => {
@@ -60,10 +60,10 @@ test('persist() is asked once per page load, after the first import that saved d
   await open(page);
   const [daysLine] = block(page);
   await page.locator('#settings').click();
-  await expect(daysLine).toHaveText('저장된 기록이 없습니다.');
+  await expect(daysLine).toHaveText(NOTHING_STORED);
 
   await page.locator('#zip').setInputFiles({ name: 'bad.zip', mimeType: 'application/zip', buffer: Buffer.from('nope') });
-  await expect(page.locator('#status')).toHaveText(/^가져오기 실패 · /);
+  await expect(page.locator('#status')).toHaveText(beginning(importFailed('')));
   expect(await storageCalls(page, 'persist')).toEqual([]);
 
   const archive = async (first, n) => zip(await archiveEntries(dates(first, n), { count: 5 }));
@@ -71,16 +71,19 @@ test('persist() is asked once per page load, after the first import that saved d
   await expect(page.locator('#status')).toHaveText(imported(2));
   expect(await storageCalls(page, 'persist')).toEqual(['persist']);
   await page.locator('#settings').click();
-  await expect(daysLine).toHaveText('저장된 기록 2일 · 2024-03-08 ~ 2024-03-09');
+  await expect(daysLine).toHaveText(storedSpan(2, '2024-03-08', '2024-03-09'));
 
   await page.locator('#zip').setInputFiles({ name: 'b.zip', mimeType: 'application/zip', buffer: await archive('2024-03-10', 1) });
   await expect(page.locator('#status')).toHaveText(imported(1));
   await page.locator('#settings').click();
-  await expect(daysLine).toHaveText('저장된 기록 3일 · 2024-03-08 ~ 2024-03-10');
+  await expect(daysLine).toHaveText(storedSpan(3, '2024-03-08', '2024-03-10'));
   expect(await storageCalls(page, 'persist')).toEqual(['persist']);
 
+  // A new page load asks again, once, at its own first import.
   await page.reload();
-  expect(await storageCalls(page, 'persist')).toEqual([]);
+  await page.locator('#zip').setInputFiles({ name: 'c.zip', mimeType: 'application/zip', buffer: await archive('2024-03-11', 1) });
+  await expect(page.locator('#status')).toHaveText(imported(1));
+  expect(await storageCalls(page, 'persist')).toEqual(['persist']);
 });
 
 test('phone mode has no block and asks the storage manager nothing', async ({ page, phone }) => {

@@ -4,9 +4,8 @@
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { expectSelected, recordChanges } from './support/view.mjs';
-import { countLine } from '../../toolkit/page-texts.mjs';
+import { countLine, NO_STAYS } from '../../toolkit/page-texts.mjs';
 
-const NO_STAYS = '머문 곳이 없습니다.';
 const minute = 60_000;
 const at = (time) => seoul(TODAY, time);
 // A point `north` thousandths of a degree north of 37.5, 127.
@@ -64,7 +63,7 @@ test('choosing a stay selects its first point and pans the map to it', async ({ 
   const naver = await naverFake(page);
   const day = days.find((d) => d.name.startsWith('a stay cut in two')).points;
   await phone.openDay(day, { options: { key: 'test-key' } });
-  await expect.poll(() => naver.loaded()).toBe(true);
+  await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.locator('#excel').click();
   await page.locator('#route').click();
   await page.getByRole('button', { name: /^10:12–10:24/ }).click();

@@ -2,7 +2,7 @@
 // index built in the background (and resumed after a reload midway), and other tabs that hold
 // the store open while it is upgraded, or open a newer one.
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, lookupFailed } from '../../toolkit/page-texts.mjs';
+import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, lookupFailed, foundIn } from '../../toolkit/page-texts.mjs';
 import { storeDays, storedDays, beforePage, countStored } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
@@ -49,7 +49,8 @@ test('a first-version store keeps every day, becomes searchable, and its index g
   const before = progress(seen.slice(0, seen.indexOf('reload')));
   const after = progress(seen.slice(seen.indexOf('reload') + 1));
   const reloadedAt = before.at(-1)[0];
-  expect([...before, ...after].every(([, total]) => total === 600)).toBe(true);
+  const totals = [...before, ...after].map(([, total]) => total);
+  expect(totals, 'the days to index, as each progress line counted them').toEqual(totals.map(() => 600));
   expect(reloadedAt).toBeGreaterThan(0);
   expect(after[0][0]).toBeGreaterThanOrEqual(reloadedAt);
   expect(after[0][0]).toBeLessThan(600);
@@ -66,7 +67,7 @@ test('a first-version store keeps every day, becomes searchable, and its index g
 
   const withRoad = list.filter((d) => d.points.some((p) => p.road.includes('세종대로'))).length;
   await page.getByRole('searchbox', { name: '기록 검색' }).fill('세종대로');
-  await expect(page.locator('#results-count')).toHaveText(`${withRoad}일에서 찾았습니다.`);
+  await expect(page.locator('#results-count')).toHaveText(foundIn(withRoad));
 });
 
 test('another tab: an upgrade it holds up says so and goes on; a newer store opened elsewhere makes this tab let go', async ({ page, context }) => {

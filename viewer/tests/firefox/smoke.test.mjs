@@ -9,7 +9,9 @@ import { join } from 'node:path';
 import { startSession } from './session.mjs';
 import { sees, settles } from './view.mjs';
 import { bridgeCalls, actionsOf } from '../support/bridge.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, imported, LAST_BEFORE_FIRST, tableRows } from '../../../toolkit/page-texts.mjs';
+import {
+  NO_RECORDS, NOTE_OFFLINE, LAST_BEFORE_FIRST, TABS, TRANSFER, imported, tableRows, countLine, hoursApplied,
+} from '../../../toolkit/page-texts.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile } from '../../../toolkit/days.mjs';
 
@@ -24,8 +26,8 @@ after(async () => {
   rmSync(files, { recursive: true, force: true });
 });
 
-const BROWSER_TABS = ['날짜별 지도', '엑셀 조회', '한눈에 보기', '지도 설정', '기록 가져오기'];
-const PHONE_TABS = ['날짜별 지도', '엑셀 조회', '기록 설정', 'PC로 내보내기'];
+const BROWSER_TABS = [...TABS.browser, TRANSFER.browser];
+const PHONE_TABS = [...TABS.phone, TRANSFER.phone];
 const active = (tabs, index) => tabs.map((t, i) => (i === index ? `${t} *` : t));
 
 // Opens the page for one test and closes its browser context after it, failing
@@ -51,7 +53,7 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
   writeFileSync(path, zip(await archiveEntries(days, { count: 12, seed: 5 })));
   // Twelve points across a day, each more than six minutes after the one before: dots, no line.
   const shownDay = (date) => ({
-    count: `${date} · 12개 지점`, rows: tableRows(dayPoints(date, { count: 12, seed: 5 })), route: 'schematic: dots, selected dot',
+    count: countLine(date, 12), rows: tableRows(dayPoints(date, { count: 12, seed: 5 })), route: 'schematic: dots, selected dot',
   });
   const withDay = ['map-pane', 'table-pane', 'detail', 'download'];
 
@@ -63,13 +65,15 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     await choose(page, path);
     await sees(page, { status: imported(3), date: '2024-03-10', ...shownDay('2024-03-10'), shown: withDay });
     // The import's digests are drafted on another core here too, as the page itself drafts them.
-    assert.ok(await page.evaluate(async (text) => {
+    const drafts = await page.evaluate(async (text) => {
       const file = JSON.parse(text);
       startDrafting();
       const shape = await draftElsewhere(file);
       stopDrafting();
-      return shape !== null && JSON.stringify(placeDraft(shape, file.points)) === JSON.stringify(draftDigest(file.date, file.points));
-    }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 }))));
+      return JSON.stringify({ elsewhere: shape && placeDraft(shape, file.points), here: draftDigest(file.date, file.points) });
+    }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 })));
+    const { elsewhere, here } = JSON.parse(drafts);
+    assert.deepEqual(elsewhere, here, 'the worker\'s draft against the page\'s');
 
     await showDate(page, '2024-03-08');
     await sees(page, { date: '2024-03-08', ...shownDay('2024-03-08'), shown: withDay });
@@ -104,11 +108,12 @@ test('phone mode: the host\'s day, a date change, recording settings and the exp
 
   // 10:00 in Seoul is still the day before in Los Angeles.
   await withPage(t, { now: Date.parse(`${today}T10:00:00+09:00`), host }, async (page) => {
-    await sees(page, { date: today, tabs: active(PHONE_TABS, 0), count: `${today} · 5개 지점`,
+    await sees(page, { date: today, tabs: active(PHONE_TABS, 0), count: countLine(today, 5),
       rows: tableRows(points[today]), shown: ['map-pane', 'table-pane', 'detail'], hours: ['07:30', '21:15'] });
     await showDate(page, yesterday);
-    await sees(page, { count: `${yesterday} · 7개 지점`, rows: tableRows(points[yesterday]) });
-    assert.ok((await page.evaluate(bridgeCalls)).some((c) => c[0] === 'records' && c[1] === yesterday));
+    await sees(page, { count: countLine(yesterday, 7), rows: tableRows(points[yesterday]) });
+    const asked = (await page.evaluate(bridgeCalls)).filter((c) => c[0] === 'records').map((c) => c[1]);
+    assert.ok(asked.includes(yesterday), `records asked for: ${asked.join(', ')}; not for ${yesterday}`);
 
     await click(page, '#settings');
     await sees(page, { tabs: active(PHONE_TABS, 2), shown: ['settings-pane', 'phone-settings'],
@@ -117,7 +122,7 @@ test('phone mode: the host\'s day, a date change, recording settings and the exp
     await page.locator('#start').fill('08:00');
     await page.locator('#end').fill('20:00');
     await click(page, '#hours button[type=submit]');
-    await sees(page, { status: '기록 시간 08:00 ~ 20:00 적용' });
+    await sees(page, { status: hoursApplied('08:00', '20:00') });
     await settles(() => actions(page), [['enabled', false], ['settings', '08:00', '20:00']]);
 
     // The dialog starts at the shown date; a last date before the first keeps it open.

@@ -1,6 +1,7 @@
-// Test fixtures for the viewer page: the page's clock, and `phone`, which
-// opens the page with the fake phone host of bridge.mjs in the window, sets
-// what it answers and reads the calls it recorded.
+// Test fixtures for the viewer page: the page's clock; `phone`, which opens
+// the page with the fake phone host of bridge.mjs in the window, sets what it
+// answers and reads the calls it recorded; and a watch on every page a test
+// opens, which fails the test on an error the page left uncaught.
 import { test as base, expect } from '@playwright/test';
 import { installBridge, hostState, bridgeCalls, actionsOf } from './bridge.mjs';
 import { countLine } from '../../../toolkit/page-texts.mjs';
@@ -24,7 +25,50 @@ export async function poll(page) {
   await page.clock.runFor(5000);
 }
 
+// Whether an error message is one of those a test provokes on purpose: each a whole message or a pattern.
+function expected(message, allowed) {
+  return allowed.some((one) => (typeof one === 'string' ? message === one : one.test(message)));
+}
+
+// Records the errors left uncaught in every page of `context`, but those `allowed`; the function
+// it answers then fails with all of them, each with its message and stack.
+function watchErrors(context, allowed) {
+  const errors = [];
+  const watch = (page) => page.on('pageerror', (error) => {
+    if (!expected(error.message, allowed)) errors.push(error);
+  });
+  context.pages().forEach(watch);
+  context.on('page', watch);
+  return () => {
+    if (!errors.length) return;
+    // The page's stacks are what tell where: they stand as this failure's stack, in place of
+    // its own frames, which would only name this fixture.
+    const failure = new Error(`uncaught in the page: ${errors.map((e) => `${e.name}: ${e.message}`).join('; ')}`);
+    failure.stack = [failure.message, ...errors.map((e) => e.stack ?? `${e.name}: ${e.message}`)].join('\n');
+    throw failure;
+  };
+}
+
 export const test = base.extend({
+  // The messages of the errors a test makes the page throw on purpose (test.use({ pageErrors: [...] }));
+  // any other error left uncaught in a page fails the test once it is done.
+  pageErrors: [[], { option: true }],
+  // Every page of the test's browser context is watched, the test's `page` among them.
+  context: async ({ context, pageErrors }, use) => {
+    const check = watchErrors(context, pageErrors);
+    await use(context);
+    check();
+  },
+  // A second, empty profile (a context of its own, as after clearing the site's data), with the
+  // test's own settings, its pages watched like the test's own.
+  freshContext: async ({ browser, pageErrors }, use, info) => {
+    const { baseURL, locale, timezoneId, viewport } = info.project.use;
+    const context = await browser.newContext({ baseURL, locale, timezoneId, viewport });
+    const check = watchErrors(context, pageErrors);
+    await use(context);
+    await context.close();
+    check();
+  },
   phone: async ({ page }, use) => {
     const open = async (state = {}) => {
       await page.addInitScript(installBridge, hostState(state));

@@ -1,12 +1,12 @@
-// The benchmark's surroundings: a private network namespace, the real
-// launcher serving the current page, and Debian's Chromium.
+// A benchmark's surroundings: a private network namespace, the real launcher
+// serving the current page, and Debian's Chromium.
 import { spawnSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
-import { chromiumOptions } from '../../toolkit/chromium.mjs';
-import startLauncher from '../../toolkit/launcher.mjs';
+import { chromiumOptions } from './chromium.mjs';
+import startLauncher from './launcher.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
+const root = resolve(import.meta.dirname, '..');
 export const ORIGIN = 'http://localhost:8765/';
 
 // Port 8765 is shared on this machine, so each run gets a loopback of its own:

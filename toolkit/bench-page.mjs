@@ -1,0 +1,80 @@
+// What the benchmarks run inside the viewer page through page.evaluate, shared
+// by all of them: the timing helpers, installed before the page script, and a
+// date change timed as the user waits for it, the baseline most figures are
+// set against.
+
+// Installed before the page script: waiting for the next painted frame, and
+// for a condition on the page, and the main thread's long stretches (50 ms or
+// more), so each figure can name the longest one it took: long tasks, and long
+// animation frames, which count a frame's rendering and its callbacks too
+// (work done there is no long task). A message posted from inside a frame's
+// animation callback is handled only after that frame's rendering.
+export function installBench() {
+  const tasks = [];
+  for (const type of ['longtask', 'long-animation-frame']) {
+    if (PerformanceObserver.supportedEntryTypes.includes(type)) {
+      new PerformanceObserver((list) => tasks.push(...list.getEntries())).observe({ type });
+    }
+  }
+  const afterRendering = (then) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = then;
+    channel.port2.postMessage(0);
+  };
+  window.__bench = {
+    nextPaint: () => new Promise((done) => requestAnimationFrame(() => afterRendering(() => done()))),
+    // An action started as a frame begins, until that frame is painted: the work and the
+    // rendering that shows it, without the wait for a frame to begin (up to 16 ms, as much as
+    // a small action costs). For actions done within the frame's own callbacks, their
+    // promises settled at once, as the phone's bridge answers at once: { t0, took }.
+    framed: (action) => new Promise((done, fail) => requestAnimationFrame(() => {
+      const t0 = performance.now();
+      let finished = false;
+      Promise.resolve(action()).then(() => { finished = true; }, fail);
+      afterRendering(() => (finished ? done({ t0, took: performance.now() - t0 }) : fail(new Error('the action outlasted its frame'))));
+    })),
+    // The page's own queued work done: a new day leaves a notice per row to hand out.
+    settled: () => new Promise((done) => requestIdleCallback(() => done(), { timeout: 3000 })),
+    until: (test) => new Promise((done) => {
+      if (test()) return done();
+      const seen = new MutationObserver(() => {
+        if (!test()) return;
+        seen.disconnect();
+        done();
+      });
+      seen.observe(document.body, { subtree: true, childList: true, characterData: true });
+    }),
+    // The longest task or frame that ended after t0 (the thread runs one at a time, so those
+    // are the ones from t0 on, and the frame t0 was taken in), 0 when none took 50 ms; each is
+    // reported after it ends, so a frame and a task later.
+    longestSince: (t0) => new Promise((done) => requestAnimationFrame(() => setTimeout(() => {
+      const after = tasks.filter((task) => task.startTime + task.duration > t0);
+      done(Math.max(0, ...after.map((task) => task.duration)));
+    }, 0))),
+  };
+}
+
+// A change of the date field to `date`, as the user makes it, until that day is on screen.
+// In browser mode the day comes from the database, some tasks later.
+export async function timeDateChange(date) {
+  const field = document.getElementById('date');
+  const count = document.getElementById('count');
+  const change = () => {
+    field.value = date;
+    field.dispatchEvent(new Event('change'));
+  };
+  await window.__bench.nextPaint();
+  let t0 = performance.now();
+  let took;
+  if (window.WayloomApp) {
+    ({ t0, took } = await window.__bench.framed(change));
+  } else {
+    change();
+    await window.__bench.until(() => count.textContent.startsWith(date));
+    await window.__bench.nextPaint();
+    took = performance.now() - t0;
+  }
+  const longest = await window.__bench.longestSince(t0);
+  await window.__bench.settled();
+  return { took, longest, count: count.textContent };
+}
