@@ -61,9 +61,22 @@ function localPart(entry, offset) {
   return { bytes: Buffer.concat(parts), facts };
 }
 
-function centralRecord(entry, facts) {
+// ZIP64's extra field: sizes and the local header's place as 64-bit numbers.
+function zip64Extra(facts) {
+  const extra = Buffer.alloc(28);
+  extra.writeUInt16LE(0x0001, 0);
+  extra.writeUInt16LE(24, 2);
+  extra.writeBigUInt64LE(BigInt(facts.size), 4);
+  extra.writeBigUInt64LE(BigInt(facts.compressedSize), 12);
+  extra.writeBigUInt64LE(BigInt(facts.offset), 20);
+  return extra;
+}
+
+function centralRecord(entry, facts, wide) {
   const name = bytes(entry.name);
-  const extra = bytes(entry.extra);
+  const extra = wide ? Buffer.concat([zip64Extra(facts), bytes(entry.extra)]) : bytes(entry.extra);
+  // A ZIP64 record leaves these at 0xFFFFFFFF and gives them in its extra field.
+  if (wide) facts = { ...facts, size: 0xffffffff, compressedSize: 0xffffffff, offset: 0xffffffff };
   const comment = bytes(entry.comment);
   const head = Buffer.alloc(46);
   head.writeUInt32LE(pick(entry.cdSignature, 0x02014b50), 0);
@@ -85,7 +98,26 @@ function centralRecord(entry, facts) {
 // Archive options: comment (bytes), prefix (bytes before the first entry),
 // totalSize (pad the prefix so the file is exactly this long), append (bytes
 // after the end record), and overrides of the end record: count, cdOffset,
-// commentLength, endSignature.
+// commentLength, endSignature. zip64 writes ZIP64 central records (their sizes
+// and places in extra fields) and ZIP64 end records; gap counts that many bytes,
+// not written, before the archive (so a test can place it far into a large file).
+function zip64End(count, centralLength, centralAt) {
+  const record = Buffer.alloc(56 + 20);
+  record.writeUInt32LE(0x06064b50, 0);
+  record.writeBigUInt64LE(44n, 4);
+  record.writeUInt16LE(45, 12);
+  record.writeUInt16LE(45, 14);
+  record.writeBigUInt64LE(BigInt(count), 24);
+  record.writeBigUInt64LE(BigInt(count), 32);
+  record.writeBigUInt64LE(BigInt(centralLength), 40);
+  record.writeBigUInt64LE(BigInt(centralAt), 48);
+  // The locator, right before the end record, says where the record above stands.
+  record.writeUInt32LE(0x07064b50, 56);
+  record.writeBigUInt64LE(BigInt(centralAt + centralLength), 64);
+  record.writeUInt32LE(1, 72);
+  return record;
+}
+
 export function zip(entries, options = {}) {
   const locals = [];
   const facts = [];
@@ -102,18 +134,23 @@ export function zip(entries, options = {}) {
   }
   const comment = bytes(options.comment);
   const append = bytes(options.append);
-  const centralLength = entries.reduce((n, e) => n + 46 + bytes(e.name).length + bytes(e.extra).length + bytes(e.comment).length, 0);
+  const wide = Boolean(options.zip64);
+  const gap = options.gap ?? 0;
+  const centralLength = entries.reduce((n, e) => n + 46 + (wide ? 28 : 0) + bytes(e.name).length + bytes(e.extra).length
+    + bytes(e.comment).length, 0);
   const prefix = options.totalSize === undefined ? bytes(options.prefix)
-    : Buffer.alloc(options.totalSize - offset - centralLength - 22 - comment.length - append.length);
+    : Buffer.alloc(options.totalSize - offset - centralLength - 22 - comment.length - append.length - (wide ? 76 : 0));
   // Offsets count from the start of the file, so a prefix moves every one of them.
-  for (const f of new Set(facts)) f.offset += prefix.length;
-  const central = Buffer.concat(entries.map((entry, i) => centralRecord(entry, facts[i])));
+  for (const f of new Set(facts)) f.offset += gap + prefix.length;
+  const central = Buffer.concat(entries.map((entry, i) => centralRecord(entry, facts[i], wide)));
+  const centralAt = pick(options.cdOffset, gap + prefix.length + offset);
   const end = Buffer.alloc(22);
   end.writeUInt32LE(pick(options.endSignature, 0x06054b50), 0);
-  end.writeUInt16LE(pick(options.count, entries.length), 8);
-  end.writeUInt16LE(pick(options.count, entries.length), 10);
-  end.writeUInt32LE(central.length, 12);
-  end.writeUInt32LE(pick(options.cdOffset, prefix.length + offset), 16);
+  end.writeUInt16LE(wide ? 0xffff : pick(options.count, entries.length), 8);
+  end.writeUInt16LE(wide ? 0xffff : pick(options.count, entries.length), 10);
+  end.writeUInt32LE(wide ? 0xffffffff : central.length, 12);
+  end.writeUInt32LE(wide ? 0xffffffff : centralAt, 16);
   end.writeUInt16LE(pick(options.commentLength, comment.length), 20);
-  return Buffer.concat([prefix, ...locals, central, end, comment, append]);
+  const wideEnd = wide ? [zip64End(pick(options.count, entries.length), central.length, centralAt)] : [];
+  return Buffer.concat([prefix, ...locals, central, ...wideEnd, end, comment, append]);
 }
