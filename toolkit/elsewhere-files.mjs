@@ -1,0 +1,145 @@
+// Writers of location files from other apps, for the tests and benchmarks of the page's reader
+// of them: the phone's Timeline.json, the iPhone's location-history.json, Takeout's Records.json
+// and Semantic month files, and GPX. They follow the formats' public descriptions; every field
+// the reader ignores is written too, so the files have their real shape.
+// A point is { lat, lon, ms }; a place is { lat, lon } (with name and address for Semantic).
+
+const pad = (n, width = 2) => String(n).padStart(width, '0');
+
+export const degrees = ({ lat, lon }) => `${lat}°, ${lon}°`;
+export const geo = ({ lat, lon }) => `geo:${lat},${lon}`;
+export const e7 = (value) => Math.round(value * 1e7);
+
+// ISO text of an instant as seen in a zone `offset` minutes east of UTC ("+09:00"), or in UTC
+// with "Z" when offset is null; `fraction` writes milliseconds.
+export function isoTime(ms, offset = null, fraction = true) {
+  const local = new Date(ms + (offset ?? 0) * 60000).toISOString().slice(0, fraction ? 23 : 19);
+  if (offset === null) return local + 'Z';
+  const size = Math.abs(offset);
+  return `${local}${offset < 0 ? '-' : '+'}${pad(Math.floor(size / 60))}:${pad(size % 60)}`;
+}
+
+// The phone's Timeline.json: segments (paths, visits, activities), raw signals and a profile.
+export const timeline = {
+  path: (points, offset = 540) => ({
+    startTime: isoTime(points[0].ms, offset), endTime: isoTime(points.at(-1).ms, offset),
+    timelinePath: points.map((p) => ({ point: degrees(p), time: isoTime(p.ms, offset) })),
+  }),
+  visit: (place, start, end, offset = 540) => ({
+    startTime: isoTime(start, offset), endTime: isoTime(end, offset),
+    startTimeTimezoneUtcOffsetMinutes: offset, endTimeTimezoneUtcOffsetMinutes: offset,
+    visit: {
+      hierarchyLevel: 0, probability: 0.87,
+      topCandidate: { placeId: 'ChIJ' + e7(place.lat), semanticType: 'UNKNOWN', probability: 0.6,
+        placeLocation: { latLng: degrees(place) } },
+    },
+  }),
+  // `from` or `to` null leaves that end's latLng out.
+  activity: (from, to, start, end, offset = 540) => ({
+    startTime: isoTime(start, offset), endTime: isoTime(end, offset),
+    startTimeTimezoneUtcOffsetMinutes: offset, endTimeTimezoneUtcOffsetMinutes: offset,
+    activity: {
+      start: from ? { latLng: degrees(from) } : {}, end: to ? { latLng: degrees(to) } : {},
+      distanceMeters: 1234.5, probability: 0.93, topCandidate: { type: 'WALKING', probability: 0.81 },
+    },
+  }),
+  position: (point, offset = 540) => ({
+    position: { LatLng: degrees(point), accuracyMeters: 13, altitudeMeters: 41.2, source: 'WIFI',
+      timestamp: isoTime(point.ms, offset), speedMetersPerSecond: 0.4 },
+  }),
+  wifiScan: (ms, offset = 540) => ({
+    wifiScan: { deliveryTime: isoTime(ms, offset), devicesRecords: [{ mac: 189831349372045, rawRssi: -71 }] },
+  }),
+  activityRecord: (ms, offset = 540) => ({
+    activityRecord: { probableActivities: [{ type: 'STILL', confidence: 0.92 }], timestamp: isoTime(ms, offset) },
+  }),
+  profile: (home) => ({ frequentPlaces: [{ placeId: 'ChIJhome', placeLocation: degrees(home), label: 'HOME' }] }),
+};
+
+// The members in the order given (the export's order may be any).
+export function timelineText({ semanticSegments = [], rawSignals = [], userLocationProfile = {} },
+  order = ['semanticSegments', 'rawSignals', 'userLocationProfile']) {
+  const members = { semanticSegments, rawSignals, userLocationProfile };
+  return JSON.stringify(Object.fromEntries(order.map((key) => [key, members[key]])), null, 2);
+}
+
+// The iPhone's export: every number written as text, times in UTC.
+export const ios = {
+  // steps: [{ lat, lon, minutes }], minutes counted from the segment's start.
+  path: (start, end, steps) => ({
+    endTime: isoTime(end), startTime: isoTime(start),
+    timelinePath: steps.map((s) => ({ point: geo(s), durationMinutesOffsetFromStartTime: String(s.minutes) })),
+  }),
+  visit: (place, start, end) => ({
+    endTime: isoTime(end), startTime: isoTime(start),
+    visit: { hierarchyLevel: '0', topCandidate: { probability: '0.85', semanticType: 'Unknown',
+      placeID: 'ChIJ' + e7(place.lat), placeLocation: geo(place) }, probability: '0.92' },
+  }),
+  activity: (from, to, start, end) => ({
+    endTime: isoTime(end), startTime: isoTime(start),
+    activity: { probability: '0.9', end: geo(to), topCandidate: { type: 'walking', probability: '0.7' },
+      distanceMeters: '812.0', start: geo(from) },
+  }),
+};
+
+export const iosText = (segments) => JSON.stringify(segments, null, 2);
+
+// Takeout's Records.json; `legacy` writes timestampMs (milliseconds as text) as older files do.
+export function record(point, legacy = false) {
+  return {
+    latitudeE7: e7(point.lat), longitudeE7: e7(point.lon), accuracy: 14, source: 'WIFI', deviceTag: 1386478423,
+    ...(legacy ? { timestampMs: String(point.ms) } : { timestamp: isoTime(point.ms) }),
+  };
+}
+
+export const recordsText = (points, legacy = false) => JSON.stringify({ locations: points.map((p) => record(p, legacy)) }, null, 2);
+
+// Takeout's Semantic Location History month files.
+const duration = (start, end, legacy) => (legacy
+  ? { startTimestampMs: String(start), endTimestampMs: String(end) }
+  : { startTimestamp: isoTime(start), endTimestamp: isoTime(end) });
+
+export const semantic = {
+  // place: { lat, lon, name, address }
+  placeVisit: (place, start, end, legacy = false) => ({
+    placeVisit: {
+      location: { latitudeE7: e7(place.lat), longitudeE7: e7(place.lon), placeId: 'ChIJ' + e7(place.lon),
+        address: place.address, name: place.name, sourceInfo: { deviceTag: 1386478423 }, locationConfidence: 71.2 },
+      duration: duration(start, end, legacy), placeConfidence: 'HIGH_CONFIDENCE', visitConfidence: 93,
+    },
+  }),
+  // path: points with times, written as simplifiedRawPath.
+  activitySegment: (from, to, start, end, path = [], legacy = false) => ({
+    activitySegment: {
+      startLocation: { latitudeE7: e7(from.lat), longitudeE7: e7(from.lon), sourceInfo: { deviceTag: 1386478423 } },
+      endLocation: { latitudeE7: e7(to.lat), longitudeE7: e7(to.lon) },
+      duration: duration(start, end, legacy), distance: 812, activityType: 'WALKING', confidence: 'HIGH',
+      waypointPath: { waypoints: [{ latE7: e7(from.lat), lngE7: e7(from.lon) }], source: 'INFERRED' },
+      simplifiedRawPath: { points: path.map((p) => ({ latE7: e7(p.lat), lngE7: e7(p.lon), accuracyMeters: 10,
+        ...(legacy ? { timestampMs: String(p.ms) } : { timestamp: isoTime(p.ms) }) })) },
+    },
+  }),
+};
+
+export const semanticText = (timelineObjects) => JSON.stringify({ timelineObjects }, null, 2);
+
+// GPX 1.1 (or 1.0) with one track of the given segments; `prefix` ("gpx:") writes every element
+// with a namespace prefix; `extras` adds a waypoint and a route point, which are not a track.
+// A point without ms is written without its time.
+export function gpxTrackText(segments, { version = '1.1', prefix = '', extras = true } = {}) {
+  const ns = `http://www.topografix.com/GPX/${version.replace('.', '/')}`;
+  const tag = (name) => prefix + name;
+  const trkpt = (p) => `<${tag('trkpt')} lat="${p.lat}" lon="${p.lon}"><${tag('ele')}>38.5</${tag('ele')}>`
+    + (p.ms === undefined ? '' : `<${tag('time')}>${new Date(p.ms).toISOString()}</${tag('time')}>`) + `</${tag('trkpt')}>`;
+  const xmlns = prefix ? `xmlns:${prefix.slice(0, -1)}="${ns}"` : `xmlns="${ns}"`;
+  return ['<?xml version="1.0" encoding="UTF-8"?>',
+    `<${tag('gpx')} version="${version}" creator="elsewhere-files" ${xmlns}>`,
+    // 1.1 keeps the file's time in metadata, 1.0 right under the root.
+    version === '1.0' ? `<${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}>`
+      : `<${tag('metadata')}><${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}></${tag('metadata')}>`,
+    ...(extras ? [`<${tag('wpt')} lat="1" lon="2"><${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}></${tag('wpt')}>`,
+      `<${tag('rte')}><${tag('rtept')} lat="3" lon="4"><${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}></${tag('rtept')}></${tag('rte')}>`] : []),
+    `<${tag('trk')}><${tag('name')}>track &amp; field</${tag('name')}>`,
+    ...segments.map((points) => `<${tag('trkseg')}>\n${points.map(trkpt).join('\n')}\n</${tag('trkseg')}>`),
+    `</${tag('trk')}>`, `</${tag('gpx')}>`, ''].join('\n');
+}
