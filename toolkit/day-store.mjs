@@ -1,14 +1,16 @@
 // The page's database as a version of the page leaves it, named once: V1 is
-// the first version's shape, V2 the current one, which keeps beside the days
-// their digests and outlines, the places they name, a bin and facts about the
-// store. writeDays and readDays run inside the page (pass them to
+// the first version's shape; V2 keeps beside the days their digests and
+// outlines, the places they name, a bin and facts about the store; V3, the
+// current one, also the points an import from elsewhere has staged. writeDays and readDays run inside the page (pass them to
 // page.evaluate) and take the shape they write or read, so a store can be
 // written as an older version left it and read back after the page has opened it.
 export const V1 = Object.freeze({ name: 'wayloom', version: 1, store: 'days', keyPath: 'date', stores: ['days'] });
 export const V2 = Object.freeze({
   ...V1, version: 2, stores: ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts'],
 });
-export const CURRENT = V2;
+// Version 3 adds the points an import from elsewhere has read but not yet written as days.
+export const V3 = Object.freeze({ ...V2, version: 3, stores: [...V2.stores, 'staged'] });
+export const CURRENT = V3;
 
 // Writes day records into the store as an import leaves them; a day without
 // workbook bytes gets a small stand-in blob. A first-version database that does
@@ -34,7 +36,8 @@ export async function writeDays({ shape, days, type }) {
 
 // Every record in the store, in key order: its date; its other keys' values as
 // JSON text, so that key order and number forms are compared too; and its
-// workbook as type, size, SHA-256 and (up to 4 KiB) text. Where no database
+// workbook as type, size, SHA-256 and (up to 4 KiB) text, or null for a day from
+// elsewhere. Where no database
 // exists nothing is made and the answer is an empty list.
 export async function readDays({ shape }) {
   const db = await new Promise((done, fail) => {
@@ -52,9 +55,13 @@ export async function readDays({ shape }) {
   db.close();
   const out = [];
   for (const { date, workbook, ...rest } of records) {
+    const texts = Object.fromEntries(Object.entries(rest).map(([key, value]) => [key, JSON.stringify(value)]));
+    if (!workbook) {
+      out.push({ date, ...texts, workbook: null });  // a day from elsewhere has none
+      continue;
+    }
     const bytes = await workbook.arrayBuffer();
     const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-    const texts = Object.fromEntries(Object.entries(rest).map(([key, value]) => [key, JSON.stringify(value)]));
     out.push({ date, ...texts, workbook: { type: workbook.type, size: workbook.size,
       sha256: Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join(''),
       text: workbook.size <= 4096 ? new TextDecoder().decode(bytes) : null } });

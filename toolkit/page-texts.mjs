@@ -46,4 +46,6 @@ export const MESSAGES = {
   route: '이동 기록 형식이 올바르지 않습니다.',
   none: 'ZIP에 날짜별 이동 기록이 없습니다.',
 };
+// A chosen file that is neither a record archive nor a file from elsewhere the page reads.
+export const UNKNOWN_KIND = '알 수 없는 파일 형식입니다.';
 export const noWorkbook = (date) => `${date} 날짜의 엑셀 파일이 없습니다.`;

@@ -9,6 +9,7 @@ import { zip } from '../../toolkit/zip.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
 import { storedDays } from './support/view.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
+import { gpxTrackText } from '../../toolkit/elsewhere-files.mjs';
 
 const MiB = 1024 * 1024;
 const backupName = (first, last) => `Wayloom_backup_${first}_${last}.zip`;
@@ -51,7 +52,7 @@ function checkArchive(path) {
   tool('python3', ['-m', 'zipfile', '-t', path]);
   const entries = listing(path);
   for (const [name, method, flags] of entries) {
-    expect(name).toMatch(/^(routes\/\d{4}-\d{2}-\d{2}\.json|excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx)$/);
+    expect(name).toMatch(/^(routes\/\d{4}-\d{2}-\d{2}\.json|excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx|imported\/\d{4}-\d{2}-\d{2}\.json)$/);
     expect([method, flags & 0x0808]).toEqual([8, 0x0800]);
   }
   expect(statSync(path).size).toBeLessThanOrEqual(50 * MiB);
@@ -95,6 +96,31 @@ test('an imported archive backs up to one archive that a fresh profile imports t
   await importEach(fresh, paths, [4]);
   expect(await storedDays(fresh)).toEqual(before);
   expect(before.map((d) => d.workbook.type)).toEqual(list.map(() => XLSX));
+});
+
+test('days from elsewhere back up with their points, borrowed addresses and sources, and come back whole', async ({ page, freshContext }) => {
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await page.goto('/');
+  const phoneDay = dayPoints('2024-03-08', { count: 20, seed: 5 });
+  await page.locator('#zip').setInputFiles({ name: 'days.zip', mimeType: 'application/zip',
+    buffer: zip([{ name: routeName('2024-03-08'), data: routeFile('2024-03-08', phoneDay) }, { name: bookName('2024-03-08'), data: 'book' }]) });
+  await expect(page.locator('#status')).toHaveText(imported(1));
+  // A track near the phone's first point (its address borrowed) and one far from it.
+  const near = { lat: phoneDay[0].lat + 0.00005, lon: phoneDay[0].lon, ms: seoul('2024-03-09', '09:00:00') };
+  const far = { lat: 35.1, lon: 129.0, ms: seoul('2024-03-10', '09:00:00') };
+  await page.locator('#zip').setInputFiles({ name: 'walk.gpx', mimeType: 'application/gpx+xml', buffer: Buffer.from(gpxTrackText([[near, far]])) });
+  await expect(page.locator('#status')).toHaveText('GPX 파일에서 2일의 기록을 가져왔습니다.');
+  const before = await storedDays(page);
+  expect(JSON.parse(before[1].points)[0]).toMatchObject({ road: phoneDay[0].road, near: 6 });
+
+  const { paths } = await backUp(page, 3, 1);
+  expect(checkArchive(paths[0])).toEqual([routeName('2024-03-08'), bookName('2024-03-08'),
+    'imported/2024-03-09.json', 'imported/2024-03-10.json']);
+  const fresh = await freshPage(freshContext);
+  await importEach(fresh, paths, [3]);
+  expect(await storedDays(fresh)).toEqual(before);
+  await fresh.locator('#date').fill('2024-03-09');
+  await expect(fresh.locator('#count')).toHaveText('2024-03-09 · 1개 지점 · GPX');
 });
 
 // Days of small routes and 15 MiB workbooks, written straight into the store.

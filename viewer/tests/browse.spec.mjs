@@ -3,7 +3,7 @@
 import { writeFileSync } from 'node:fs';
 import { test, expect, pointsOn, TODAY, NOW, pauseClock } from './support/fixtures.mjs';
 import { openWithStored, showDate, timeButton, walkKeys } from './support/view.mjs';
-import { imported, importFailed, countLine, MESSAGES } from '../../toolkit/page-texts.mjs';
+import { imported, importFailed, countLine, UNKNOWN_KIND } from '../../toolkit/page-texts.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries } from '../../toolkit/days.mjs';
 
@@ -105,7 +105,7 @@ test('the calendar and the buttons learn the dates of an import, and a failed on
 
   writeFileSync(file, Buffer.from('not a zip'));
   await page.locator('#zip').setInputFiles(file);
-  await expect(page.locator('#status')).toHaveText(importFailed(MESSAGES.file));
+  await expect(page.locator('#status')).toHaveText(importFailed(UNKNOWN_KIND));
   expect(await calendar(page).innerHTML()).toBe(before);
   await expect(on(page)).toBeEnabled();
 });

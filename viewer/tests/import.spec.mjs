@@ -2,7 +2,7 @@
 // the date field and tab afterwards, and what the page's database holds.
 import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER, countLine, MESSAGES as M, noWorkbook, beginning } from '../../toolkit/page-texts.mjs';
+import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER, countLine, MESSAGES as M, noWorkbook, beginning, UNKNOWN_KIND } from '../../toolkit/page-texts.mjs';
 import { storedDays, storeDays, beforePage, recordChanges, showDate } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
@@ -115,7 +115,7 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
 
   const newer = entriesOf({ '2024-03-11': ['20:00:00', 'B11'], '2024-03-09': ['23:00:00', 'B9'] });
   const broken = [
-    ['not a ZIP', Buffer.from('hello'), M.file],
+    ['not a ZIP, nor any file the page reads', Buffer.from('hello'), UNKNOWN_KIND],
     ['valid days, then an entry of an unknown method', zip([...newer, { name: 'excel/Wayloom_2024-03-12.xlsx', data: 'x', method: 12 }]),
       M.method],
     ['valid days, then a route file that is not JSON', zip([...newer, { name: 'routes/2024-03-12.json', data: '{' }]), null],
@@ -231,11 +231,11 @@ test('a store of a newer version than the page knows fails every import at its s
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await choose(page, write('bad.zip', Buffer.from('nope')));
-  await expect(page.locator('#status')).toHaveText(importFailed(M.file));
+  await expect(page.locator('#status')).toHaveText(importFailed(UNKNOWN_KIND));
   await choose(page, good);
   await expect(page.locator('#status')).toHaveText(importFailed(openError));
   await showDate(page, '2024-03-09');
-  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed(M.file),
+  await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed(UNKNOWN_KIND),
     IMPORTING, importFailed(openError), lookupFailed(openError)]);
   // The newer store is left exactly as it was: its version, its stores, and what they hold.
   expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
@@ -248,7 +248,7 @@ test('the drafting worker shapes each day so that with its addresses it is the p
     startDrafting();
     try {
       const days = texts.map((text) => JSON.parse(text));
-      const shapes = await Promise.all([...days, { date: '2024-03-11', points: [] }].map((day) => draftElsewhere(day)));
+      const shapes = await Promise.all([...days, { date: '2024-03-11', points: [] }].map((day) => shapeInWorker(day)));
       const unread = shapes.pop();
       const elsewhere = shapes.map((shape, k) => shape && placeDraft(shape, days[k].points));
       const here = days.map((file) => draftDigest(file.date, file.points));

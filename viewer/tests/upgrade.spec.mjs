@@ -1,10 +1,12 @@
-// The store of an earlier version opened by this page: every day kept as it was, the search
-// index built in the background (and resumed after a reload midway), and other tabs that hold
-// the store open while it is upgraded, or open a newer one.
+// The store of an earlier version opened by this page: every day kept as it was, with what the
+// second version knew of it (digests, places, the bin), the search index of a first-version store
+// built in the background (and resumed after a reload midway), and other tabs that hold the store
+// open while it is upgraded, or open a newer one.
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, lookupFailed, foundIn } from '../../toolkit/page-texts.mjs';
-import { storeDays, storedDays, beforePage, countStored } from './support/view.mjs';
-import { V1 } from '../../toolkit/day-store.mjs';
+import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, NO_RECORDS, lookupFailed, foundIn } from '../../toolkit/page-texts.mjs';
+import { execFileSync } from 'node:child_process';
+import { storeDays, storedDays, beforePage, countStored, importDays } from './support/view.mjs';
+import { V1, V2 } from '../../toolkit/day-store.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
 
 const TODAY = '2024-05-01';
@@ -97,4 +99,47 @@ test('another tab: an upgrade it holds up says so and goes on; a newer store ope
   await expect(page.locator('#status')).toHaveText(STORE_TAKEN);
   await page.locator('#date').fill('2024-04-30');
   await expect(page.locator('#status')).toHaveText(lookupFailed(STORE_TAKEN));
+});
+
+// The release before this store's shape last changed, as it is in this repository's history.
+const SECOND_VERSION = '997bbee';
+
+test('a store the second version wrote (days, digests, places, the bin) keeps every day and all it knew', async ({ page }) => {
+  let previous;
+  try {
+    previous = execFileSync('git', ['show', `${SECOND_VERSION}:viewer/index.html`], { encoding: 'utf8' });
+  } catch (error) {
+    throw new Error(`this test serves the second version's page from the repository's history (${SECOND_VERSION}): ${error.message}`);
+  }
+  await page.route('http://localhost:8765/', (route) => route.fulfill({ body: previous, contentType: 'text/html; charset=utf-8' }));
+  await page.goto('/');
+  const list = dates('2024-04-01', 3);
+  const days = Object.fromEntries(list.map((date) => [date, dayPoints(date, { count: 40, seed: 9 })]));
+  await importDays(page, days, 'second.zip');
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: '지우기' }).click();
+  await expect(page.locator('#status')).toHaveText('1일의 기록을 휴지통으로 옮겼습니다.');
+  const before = await storedDays(page, V2);
+  const counted = async () => Object.fromEntries(await Promise.all(['digests', 'outlines', 'places', 'bin', 'hidden']
+    .map(async (name) => [name, await countStored(page, name)])));
+  const known = await counted();
+  expect(known).toMatchObject({ digests: 2, outlines: 2, bin: 1, hidden: 1 });
+
+  await page.unroute('http://localhost:8765/');
+  await page.reload();
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+  expect(await storedDays(page)).toEqual(before);
+  expect(await counted()).toEqual(known);
+  expect(await countStored(page, 'staged')).toBe(0);
+  // The newest day went into the bin; the two others are found by the place of their first point.
+  const place = days[list[0]][0].road;
+  const found = list.slice(0, 2).filter((date) => days[date].some((p) => p.road === place)).length;
+  await page.getByRole('searchbox', { name: '기록 검색' }).fill(place);
+  await expect(page.locator('#results-count')).toHaveText(foundIn(found));
+  await page.getByRole('button', { name: '지도 설정' }).click();
+  await page.getByRole('button', { name: '모두 되살리기' }).click();
+  await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.locator('#date').fill(list[2]);
+  await expect(page.locator('#count')).toHaveText(countLine(list[2], 40));
 });

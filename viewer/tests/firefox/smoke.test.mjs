@@ -1,6 +1,7 @@
 // Smoke tests of the page in Debian's Firefox ESR, served by the real launcher:
-// an import and the day view in browser mode, and phone mode with the fake
-// host, its settings and the export dialog. Run with node --test.
+// an import and the day view in browser mode, files from elsewhere read as
+// streams, and phone mode with the fake host, its settings and the export
+// dialog. Run with node --test.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
@@ -14,6 +15,7 @@ import {
 } from '../../../toolkit/page-texts.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile } from '../../../toolkit/days.mjs';
+import { semantic, semanticText, gpxTrackText } from '../../../toolkit/elsewhere-files.mjs';
 
 let session;
 let files;
@@ -68,7 +70,7 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     const drafts = await page.evaluate(async (text) => {
       const file = JSON.parse(text);
       startDrafting();
-      const shape = await draftElsewhere(file);
+      const shape = await shapeInWorker(file);
       stopDrafting();
       return JSON.stringify({ elsewhere: shape && placeDraft(shape, file.points), here: draftDigest(file.date, file.points) });
     }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 })));
@@ -96,6 +98,23 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     await sees(page, { date: '2024-03-16', status: '', count: NO_RECORDS });
     await showDate(page, '2024-03-10');
     await sees(page, shownDay('2024-03-10'));
+  });
+});
+
+test('browser mode: files from elsewhere (a Takeout ZIP of Semantic months, a GPX track) read as streams', async (t) => {
+  const day = '2019-05-04';
+  const ms = (time) => Date.parse(`${day}T${time}+09:00`);
+  const place = { lat: 37.5511694, lon: 126.9882266, name: '남산서울타워', address: '서울특별시 용산구 남산공원길 105' };
+  const takeout = join(files, 'takeout.zip');
+  writeFileSync(takeout, zip([{ name: 'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json',
+    data: semanticText([semantic.placeVisit(place, ms('12:00:00'), ms('13:00:00'))]) }]));
+  const track = join(files, 'walk.gpx');
+  writeFileSync(track, gpxTrackText([[{ ...place, ms: ms('14:00:00') }, { lat: 37.56, lon: 126.98, ms: ms('14:10:00') }]]));
+  await withPage(t, { now: Date.parse('2024-03-15T10:00:00-07:00') }, async (page) => {
+    await choose(page, takeout);
+    await sees(page, { status: 'Google 타임라인에서 1일의 기록을 가져왔습니다.', date: day, count: `${countLine(day, 2)} · Google 타임라인` });
+    await choose(page, track);
+    await sees(page, { status: 'GPX 파일에서 1일의 기록을 가져왔습니다.', count: `${countLine(day, 4)} · Google 타임라인 · GPX` });
   });
 });
 

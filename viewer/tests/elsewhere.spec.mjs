@@ -1,0 +1,214 @@
+// Years recorded elsewhere, imported as a user does it, through "기록 가져오기": Google's Timeline
+// exports of every kind and GPX tracks become days of their Seoul dates, fill only dates without
+// the phone's own record, merge by the second, borrow the nearest recorded address, and a bad
+// or cancelled file leaves the store as it was.
+import { writeFileSync } from 'node:fs';
+import { test, expect, seoul, point } from './support/fixtures.mjs';
+import * as F from '../../toolkit/elsewhere-files.mjs';
+import { zip } from '../../toolkit/zip.mjs';
+import { importFailed, countLine, NO_RECORDS, UNKNOWN_KIND, foundIn } from '../../toolkit/page-texts.mjs';
+import { storedDays, importDays, showDate, countStored } from './support/view.mjs';
+
+const D1 = '2019-05-04';
+const D2 = '2019-05-05';
+const A = { lat: 37.5665123, lon: 126.9780456 };
+const B = { lat: 37.5511694, lon: 126.9882266 };
+const at = (place, date, time) => ({ ...place, ms: seoul(date, time) });
+
+// Texts the import says.
+const fromGoogle = (n) => `Google 타임라인에서 ${n}일의 기록을 가져왔습니다.`;
+const fromGpx = (n) => `GPX 파일에서 ${n}일의 기록을 가져왔습니다.`;
+const keptApp = (k) => ` 앱 기록이 있는 ${k}일은 그대로 두었습니다.`;
+const skipped = (m) => ` 읽을 수 없는 지점 ${m}개는 건너뛰었습니다.`;
+const NOTHING_NEW = '새로 가져올 기록이 없습니다.';
+
+function write(name, data) {
+  const path = test.info().outputPath(name);
+  writeFileSync(path, data);
+  return path;
+}
+
+async function choose(page, name, data) {
+  await page.locator('#zip').setInputFiles(write(name, data));
+}
+
+// The stored days, each as { date, sources, workbook, points: [[ms, lat, lon, region, road, lot, near]] }.
+async function days(page) {
+  return (await storedDays(page)).map(({ date, points, sources, workbook }) => ({
+    date, sources: sources && JSON.parse(sources), workbook: Boolean(workbook),
+    points: JSON.parse(points).map((p) => [p.ms, p.lat, p.lon, p.region, p.road, p.lot, p.near]),
+  }));
+}
+const bare = (place, ms) => [ms, place.lat, place.lon, '', '', '', undefined];
+
+test.beforeEach(async ({ page }) => {
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await page.goto('/');
+});
+
+// Each kind of file, told apart by its content (names that say otherwise), into an empty store.
+const CITY = { ...B, name: '남산서울타워', address: '서울특별시 용산구 남산공원길 105' };
+const KINDS = [
+  { kind: 'the phone\'s Timeline.json', name: 'export.gpx', says: fromGoogle(2) + skipped(1),
+    data: F.timelineText({
+      semanticSegments: [
+        // A visit across Seoul's midnight gives a point on each date.
+        F.timeline.visit(A, seoul(D1, '23:50:00'), seoul(D2, '00:20:00')),
+        F.timeline.path([at(A, D2, '08:00:00'), at(B, D2, '08:00:30')]),
+        // An activity without its start's place: that end is left out and counted.
+        F.timeline.activity(null, B, seoul(D2, '09:00:00'), seoul(D2, '09:30:00')),
+      ],
+      // A raw position written in Los Angeles' zone lands on its Seoul date.
+      rawSignals: [F.timeline.position({ ...A, ms: seoul(D2, '10:00:00') }, -420), F.timeline.wifiScan(seoul(D2, '10:00:01'))],
+      userLocationProfile: F.timeline.profile(A),
+    }, ['userLocationProfile', 'rawSignals', 'semanticSegments']),
+    days: [[D1, [bare(A, seoul(D1, '23:50:00'))]],
+      [D2, [bare(A, seoul(D2, '00:20:00')), bare(A, seoul(D2, '08:00:00')), bare(B, seoul(D2, '08:00:30')),
+        bare(B, seoul(D2, '09:30:00')), bare(A, seoul(D2, '10:00:00'))]]] },
+  { kind: 'the iPhone\'s location-history.json', name: 'Records.json', says: fromGoogle(1),
+    data: F.iosText([F.ios.path(seoul(D1, '09:00:00'), seoul(D1, '11:00:00'), [{ ...A, minutes: 0 }, { ...B, minutes: 90 }])]),
+    days: [[D1, [bare(A, seoul(D1, '09:00:00')), bare(B, seoul(D1, '10:30:00'))]]] },
+  { kind: 'Takeout\'s Records.json, old and new times', name: 'location.json', says: fromGoogle(1),
+    data: JSON.stringify({ locations: [F.record(at(A, D1, '07:00:00'), true), F.record(at(B, D1, '07:01:00'))] }),
+    days: [[D1, [bare({ lat: F.e7(A.lat) / 1e7, lon: F.e7(A.lon) / 1e7 }, seoul(D1, '07:00:00')),
+      bare({ lat: F.e7(B.lat) / 1e7, lon: F.e7(B.lon) / 1e7 }, seoul(D1, '07:01:00'))]]] },
+  { kind: 'a Takeout ZIP of Semantic months in folders of another language', name: 'takeout.zip', says: fromGoogle(1),
+    data: zip([{ name: 'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json',
+      data: F.semanticText([F.semantic.placeVisit(CITY, seoul(D1, '12:00:00'), seoul(D1, '13:00:00'))]) },
+    { name: 'Takeout/archive_browser.html', data: '<html></html>' }]),
+    days: [[D1, ['12:00:00', '13:00:00'].map((time) => [seoul(D1, time), F.e7(B.lat) / 1e7, F.e7(B.lon) / 1e7,
+      CITY.name, CITY.address, '', undefined])]] },
+  { kind: 'GPX 1.0 with a point without time', name: 'Timeline.json', says: fromGpx(1) + skipped(1),
+    data: F.gpxTrackText([[at(A, D1, '06:00:00'), A, at(B, D1, '06:10:00')]], { version: '1.0' }),
+    days: [[D1, [bare(A, seoul(D1, '06:00:00')), bare(B, seoul(D1, '06:10:00'))]]] },
+];
+for (const { kind, name, data, says, days: expected } of KINDS) {
+  test(`${kind} becomes days of its Seoul dates, with no workbook and its source named`, async ({ page }) => {
+    await choose(page, name, data);
+    await expect(page.locator('#status')).toHaveText(says);
+    const source = says.startsWith('GPX') ? ['gpx'] : ['google'];
+    expect(await days(page)).toEqual(expected.map(([date, points]) => ({ date, sources: source, workbook: false, points })));
+    const [newest, points] = expected.at(-1);
+    await expect(page.locator('#date')).toHaveValue(newest);
+    await expect(page.locator('#count')).toHaveText(`${countLine(newest, points.length)} · ${source[0] === 'gpx' ? 'GPX' : 'Google 타임라인'}`);
+    await expect(page.locator('#download')).toBeHidden();
+  });
+}
+
+test('the phone\'s own days stay; the same file twice writes nothing; an overlapping export fills in; a later archive replaces', async ({ page }) => {
+  // The phone's day, far from the tracks below: no address is borrowed here.
+  const away = { lat: 37.4, lon: 127.3 };
+  await importDays(page, { [D1]: [point(D1, '08:00:00', away), point(D1, '19:00:00', away)] });
+  const phone = (await days(page))[0];
+  const track = F.gpxTrackText([[at(A, D1, '10:00:00'), at(A, D2, '10:00:00'), at(B, D2, '10:05:00')]]);
+  await choose(page, 'track.gpx', track);
+  await expect(page.locator('#status')).toHaveText(fromGpx(1) + keptApp(1));
+  expect((await days(page))[0]).toEqual(phone);
+
+  await choose(page, 'track.gpx', track);
+  await expect(page.locator('#status')).toHaveText(NOTHING_NEW + keptApp(1));
+  const once = await storedDays(page);
+
+  // Google's export of the same day: the second at 10:05 is one point, 10:05:00.400 included.
+  const google = F.timelineText({ semanticSegments: [F.timeline.path([at(B, D2, '10:05:00'), { ...B, ms: seoul(D2, '10:05:00') + 400 },
+    at(A, D2, '11:00:00')])] });
+  await choose(page, 'Timeline.json', google);
+  await expect(page.locator('#status')).toHaveText(fromGoogle(1));
+  expect((await days(page))[1]).toEqual({ date: D2, sources: ['gpx', 'google'], workbook: false,
+    points: [bare(A, seoul(D2, '10:00:00')), bare(B, seoul(D2, '10:05:00')), bare(A, seoul(D2, '11:00:00'))] });
+  await expect(page.locator('#count')).toHaveText(`${countLine(D2, 3)} · GPX · Google 타임라인`);
+  expect(once).not.toEqual(await storedDays(page));
+
+  // The phone's own record of that date, later, takes its place whole.
+  await importDays(page, { [D2]: [point(D2, '07:00:00')] }, 'phone.zip');
+  await expect(page.locator('#count')).toHaveText(countLine(D2, 1));
+  await expect(page.locator('#download')).toBeVisible();
+  expect((await days(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
+});
+
+test('a point borrows the address the phone recorded within 30 m, is found by it and shown as borrowed', async ({ page }) => {
+  const home = point(D1, '08:00:00', { lat: 37.55, lon: 127.0, road: '서울특별시 성동구 왕십리로 83-21' });
+  await importDays(page, { [D1]: [home] });
+  // 12 m north of the recorded point, and 40 m north.
+  const near = { lat: 37.55 + 12 / 111195, lon: 127.0 };
+  const far = { lat: 37.55 + 40 / 111195, lon: 127.0 };
+  await choose(page, 'walk.gpx', F.gpxTrackText([[at(near, D2, '09:00:00'), at(far, D2, '09:01:00')]]));
+  await expect(page.locator('#status')).toHaveText(fromGpx(1));
+  const [, imported] = await days(page);
+  expect(imported.points).toEqual([[seoul(D2, '09:00:00'), near.lat, near.lon, home.region, home.road, home.lot, 12],
+    bare(far, seoul(D2, '09:01:00'))]);
+
+  const [first, second] = [page.locator('#rows tr').nth(0), page.locator('#rows tr').nth(1)];
+  await expect(first).toHaveClass('borrowed');
+  await expect(first.getByRole('cell').nth(1)).toHaveText(`가까운 기록의 주소 · ${home.region}`);
+  await expect(second).not.toHaveClass('borrowed');
+  expect(await first.getByRole('cell').nth(2).evaluate((cell) => getComputedStyle(cell).fontStyle)).toBe('italic');
+  await expect(page.locator('#detail p')).toHaveText(['09:00:00', home.region, home.road, home.lot, '가까운 기록의 주소 · 12 m']);
+
+  await page.getByRole('searchbox', { name: '기록 검색' }).fill('왕십리로 83-21');
+  await expect(page.locator('#results-count')).toHaveText(foundIn(2));
+  await expect(page.locator('#result-days button').first()).toHaveText(/^2019-05-05 · 09:00–09:00 · /);
+});
+
+// Nothing is written until the whole file is read: a file that goes wrong anywhere leaves the store as it was.
+const BAD = [
+  ['a file of no known kind', 'notes.txt', 'hello', UNKNOWN_KIND],
+  ['a cut Timeline.json', 'Timeline.json', F.timelineText({ semanticSegments: [F.timeline.path([at(A, D2, '08:00:00')])] }).slice(0, -20),
+    '파일이 중간에 끊겼습니다.'],
+  ['a malformed Records.json', 'Records.json', '{"locations": [{"latitudeE7": 375665123,, "longitudeE7": 1269780456}]}',
+    /^JSON 형식이 올바르지 않습니다\. \(\d+번째 글자 부근\)$/],
+  ['a GPX whose tags do not nest', 'walk.gpx', F.gpxTrackText([[at(A, D2, '08:00:00')]]).replace('</trkseg>', '</trk>'),
+    /^XML 형식이 올바르지 않습니다\. \(\d+번째 글자 부근\)$/],
+  ['a Takeout ZIP with a damaged month', 'takeout.zip', (() => {
+    const name = 'Takeout/Location History/Semantic Location History/2019/2019_MAY.json';
+    const good = zip([{ name, data: F.semanticText([F.semantic.placeVisit(CITY, seoul(D2, '12:00:00'), seoul(D2, '13:00:00'))]) }]);
+    good[30 + Buffer.byteLength(name) + 20] ^= 0xff;  // inside the entry's deflated data
+    return good;
+  })(), /^(ZIP 항목이 손상되었습니다\.|파일이 UTF-8 텍스트가 아닙니다\.|JSON 형식이 올바르지 않습니다\. .*)$/],
+];
+for (const [what, name, data, says] of BAD) {
+  test(`${what} fails and leaves the store as it was`, async ({ page }) => {
+    await importDays(page, { [D1]: [point(D1, '08:00:00')] });
+    const before = await storedDays(page);
+    await choose(page, name, data);
+    const message = page.locator('#status');
+    if (typeof says === 'string') await expect(message).toHaveText(importFailed(says));
+    else await expect(message).toHaveText(new RegExp(`^가져오기 실패 · ${says.source.slice(1, -1)}$`));
+    expect(await storedDays(page)).toEqual(before);
+    expect(await countStored(page, 'staged')).toBe(0);
+  });
+}
+
+test('cancelled while it reads, an import writes nothing; its progress says how far it read', async ({ page }) => {
+  await importDays(page, { [D1]: [point(D1, '08:00:00')] });
+  const before = await storedDays(page);
+  // Two hundred thousand points: long enough to be cancelled midway.
+  const points = Array.from({ length: 200000 }, (_, i) => ({ lat: 37.5 + i * 1e-7, lon: 127, ms: seoul(D2, '00:00:00') + i * 300 }));
+  await choose(page, 'long.gpx', F.gpxTrackText([points], { extras: false }));
+  await expect(page.locator('#import-amount')).toHaveText(/^\d+ \/ \d+ MB$/);
+  await page.getByRole('button', { name: '가져오기 취소' }).click();
+  await expect(page.locator('#status')).toHaveText('가져오기를 취소했습니다. 저장된 기록은 그대로입니다.');
+  await expect(page.getByRole('button', { name: '가져오기 취소' })).toBeHidden();
+  expect(await storedDays(page)).toEqual(before);
+  expect(await countStored(page, 'staged')).toBe(0);
+});
+
+test('a file whose text() and arrayBuffer() refuse is imported from its stream alone', async ({ page }) => {
+  const text = F.recordsText([at(A, D1, '07:00:00'), at(B, D1, '07:30:00')]);
+  await page.evaluate(async (content) => {
+    const file = new File([content], 'Records.json');
+    const refuse = () => { throw new Error('the whole file was asked for'); };
+    Object.defineProperties(file, { text: { value: refuse }, arrayBuffer: { value: refuse } });
+    await importElsewhere(file);
+  }, text);
+  await expect(page.locator('#status')).toHaveText(fromGoogle(1));
+  await expect(page.locator('#count')).toHaveText(`${countLine(D1, 2)} · Google 타임라인`);
+});
+
+test('a track of no points imports nothing, and says so', async ({ page }) => {
+  await choose(page, 'empty.gpx', F.gpxTrackText([[]], { extras: false }));
+  await expect(page.locator('#status')).toHaveText(NOTHING_NEW);
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+  await showDate(page, D1);
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+});
