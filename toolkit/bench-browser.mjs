@@ -31,10 +31,11 @@ export async function withBrowser(work) {
   }
 }
 
-// A fresh context (so a fresh IndexedDB) with the page open in it.
-export async function freshPage(browser) {
+// A fresh context (so a fresh IndexedDB) with the page open in it, or another address of the
+// launcher's (its 404, where the page's script does not run: to write a store before it opens).
+export async function freshPage(browser, path = '') {
   const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
-  await page.goto(ORIGIN);
+  await page.goto(ORIGIN + path);
   return page;
 }

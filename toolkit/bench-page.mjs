@@ -78,3 +78,45 @@ export async function timeDateChange(date) {
   await window.__bench.settled();
   return { took, longest, count: count.textContent };
 }
+
+// A user's action on the real page, timed from its event on the control `id`
+// (the import's change on #zip, the backup's click on #backup) to the status
+// line's final message, matched by the source of `done`; meanwhile the JS heap
+// is sampled and the longest task the main thread ran is noted (the page
+// cannot paint during one).
+export function armAction({ id, event, done }) {
+  const status = document.getElementById('status');
+  const final = new RegExp(done);
+  window.__run = new Promise((resolve) => {
+    let started = 0;
+    let peak = performance.memory.usedJSHeapSize;
+    let longest = 0;
+    const tasks = new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
+    });
+    tasks.observe({ type: 'longtask' });
+    const sample = () => { peak = Math.max(peak, performance.memory.usedJSHeapSize); };
+    const timer = setInterval(sample, 5);
+    // Capturing on the window runs before the page's own handler on the control.
+    const begin = (e) => {
+      if (e.target.id !== id) return;
+      started = performance.now();
+      window.removeEventListener(event, begin, true);
+    };
+    window.addEventListener(event, begin, true);
+    new MutationObserver((_, observer) => {
+      const text = status.textContent;
+      if (!final.test(text)) return;
+      const ms = performance.now() - started;
+      sample();
+      clearInterval(timer);
+      observer.disconnect();
+      // Long tasks are reported after they end: the last one, the refresh, a frame later.
+      requestAnimationFrame(() => setTimeout(() => {
+        for (const task of tasks.takeRecords()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
+        tasks.disconnect();
+        resolve({ ms, text, peak, longest });
+      }, 50));
+    }).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+}

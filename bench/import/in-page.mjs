@@ -1,48 +1,6 @@
-// Functions run inside the page (passed to page.evaluate): each waits for the
-// user's action (a file chosen, a button pressed) and times from that moment
-// to the end of its work.
-
-// A user's action on the real page, timed from its event on the control `id`
-// (the import's change on #zip, the backup's click on #backup) to the status
-// line's final message, matched by the source of `done`; meanwhile the JS heap
-// is sampled and the longest task the main thread ran is noted (the page
-// cannot paint during one).
-export function armAction({ id, event, done }) {
-  const status = document.getElementById('status');
-  const final = new RegExp(done);
-  window.__run = new Promise((resolve) => {
-    let started = 0;
-    let peak = performance.memory.usedJSHeapSize;
-    let longest = 0;
-    const tasks = new PerformanceObserver((list) => {
-      for (const task of list.getEntries()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
-    });
-    tasks.observe({ type: 'longtask' });
-    const sample = () => { peak = Math.max(peak, performance.memory.usedJSHeapSize); };
-    const timer = setInterval(sample, 5);
-    // Capturing on the window runs before the page's own handler on the control.
-    const begin = (e) => {
-      if (e.target.id !== id) return;
-      started = performance.now();
-      window.removeEventListener(event, begin, true);
-    };
-    window.addEventListener(event, begin, true);
-    new MutationObserver((_, observer) => {
-      const text = status.textContent;
-      if (!final.test(text)) return;
-      const ms = performance.now() - started;
-      sample();
-      clearInterval(timer);
-      observer.disconnect();
-      // Long tasks are reported after they end: the last one, the refresh, a frame later.
-      requestAnimationFrame(() => setTimeout(() => {
-        for (const task of tasks.takeRecords()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
-        tasks.disconnect();
-        resolve({ ms, text, peak, longest });
-      }, 50));
-    }).observe(status, { childList: true, characterData: true, subtree: true });
-  });
-}
+// Functions run inside the page (passed to page.evaluate) for the import
+// benchmark: the actions it times (armAction, from the toolkit) and the
+// baseline doing only the unavoidable work.
 
 export const IMPORT = { id: 'zip', event: 'change', done: '일의 기록을 확인했습니다\\.$|^가져오기 실패' };
 export const BACKUP = { id: 'backup', event: 'click', done: '개 파일로 백업했습니다\\.$|^백업 실패' };

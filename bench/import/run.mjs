@@ -22,7 +22,8 @@ import { isolate, withBrowser, freshPage } from '../../toolkit/bench-browser.mjs
 import { median, targets } from '../../toolkit/bench.mjs';
 import { imported } from '../../toolkit/page-texts.mjs';
 import { benchArchive } from './archive.mjs';
-import { armAction, armBaseline, IMPORT, BACKUP } from './in-page.mjs';
+import { armBaseline, IMPORT, BACKUP } from './in-page.mjs';
+import { armAction } from '../../toolkit/bench-page.mjs';
 
 isolate();
 const RUNS = Number(process.argv[2] || 3);

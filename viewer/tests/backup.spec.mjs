@@ -111,7 +111,8 @@ test('days from elsewhere back up with their points, borrowed addresses and sour
   await page.locator('#zip').setInputFiles({ name: 'walk.gpx', mimeType: 'application/gpx+xml', buffer: Buffer.from(gpxTrackText([[near, far]])) });
   await expect(page.locator('#status')).toHaveText('GPX 파일에서 2일의 기록을 가져왔습니다.');
   const before = await storedDays(page);
-  expect(JSON.parse(before[1].points)[0]).toMatchObject({ road: phoneDay[0].road, near: 6 });
+  const borrowed = await page.evaluate(async () => (await getDays(['2024-03-09']))[0].points[0]);
+  expect(borrowed).toMatchObject({ road: phoneDay[0].road, near: 6 });
 
   const { paths } = await backUp(page, 3, 1);
   expect(checkArchive(paths[0])).toEqual([routeName('2024-03-08'), bookName('2024-03-08'),

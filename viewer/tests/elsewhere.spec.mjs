@@ -32,11 +32,12 @@ async function choose(page, name, data) {
   await page.locator('#zip').setInputFiles(write(name, data));
 }
 
-// The stored days, each as { date, sources, workbook, points: [[ms, lat, lon, region, road, lot, near]] }.
+// The stored days as the page reads them, each as { date, sources, workbook, points: [[ms, lat,
+// lon, region, road, lot, near]] }.
 async function days(page) {
-  return (await storedDays(page)).map(({ date, points, sources, workbook }) => ({
-    date, sources: sources && JSON.parse(sources), workbook: Boolean(workbook),
-    points: JSON.parse(points).map((p) => [p.ms, p.lat, p.lon, p.region, p.road, p.lot, p.near]),
+  const found = await page.evaluate(async () => (await getDays(await getDates())).map((day) => ({ ...day, workbook: Boolean(day.workbook) })));
+  return found.map(({ date, points, sources, workbook }) => ({
+    date, sources, workbook, points: points.map((p) => [p.ms, p.lat, p.lon, p.region, p.road, p.lot, p.near]),
   }));
 }
 const bare = (place, ms) => [ms, place.lat, place.lon, '', '', '', undefined];

@@ -1,0 +1,133 @@
+#!/usr/bin/env node
+// Imports from elsewhere, through the real page served by the real launcher, in Chromium, each
+// timed from the file being chosen to the page's message, with its longest main-thread task and
+// peak JS heap:
+//  1. a phone's Timeline.json of five years (about 1.5 million path points) into an empty store,
+//     against its floor in the same page: JSON.parse(await file.text()) plus writing the same days
+//     in one transaction (target <= 1.5x); the same file again over what it stored, which writes
+//     nothing (<= 0.7x);
+//  2. the same file into a store holding three years of the phone's own days around the same
+//     places, so that addresses are borrowed (<= 2x the floor);
+//  3. a Takeout Records.json of about 1 GB, with its peak JS heap (< 256 MiB), in MB/s against
+//     JSON.parse of a 100 MB piece of the same content in the same page (>= 0.67 of its speed).
+// Every import's longest task (<= 200 ms), and seconds per million points. Median of `runs` (3)
+// after a warm-up round; the 1 GB import once. The files are written once into bench/out/.
+// Exits 1 when a target is missed.
+//   node bench/elsewhere/run.mjs [runs]
+import { isolate, withBrowser, freshPage, ORIGIN } from '../../toolkit/bench-browser.mjs';
+import { armAction } from '../../toolkit/bench-page.mjs';
+import { median, targets } from '../../toolkit/bench.mjs';
+import { XLSX } from '../../toolkit/days.mjs';
+import { INDEX_BUILT } from '../../toolkit/page-texts.mjs';
+import { timelineFile, recordsFile, sizeOf, PLACES } from './files.mjs';
+import { addInputs, keepStoredDays, timeFloor, parseRate, writeAppYears } from './in-page.mjs';
+
+isolate();
+const RUNS = Number(process.argv[2] || 3);
+const MiB = 1024 * 1024;
+const SETTLE_MS = 10_000;
+const IMPORTED = { id: 'zip', event: 'change', done: '가져왔습니다\\.|^새로 가져올 기록이 없습니다|^가져오기 실패' };
+
+console.log('writing the files (once) ...');
+const files = {
+  timeline: await timelineFile(),
+  records: await recordsFile(1e9, 'elsewhere-records-1g-v1.json'),
+  piece: await recordsFile(1e8, 'elsewhere-records-100m-v1.json'),
+};
+
+const step = (what) => process.stderr.write(`  ${new Date().toISOString().slice(11, 19)} ${what}\n`);
+
+async function timeImport(page, path) {
+  step(`importing ${path.split('/').at(-1)}`);
+  await page.evaluate(armAction, IMPORTED);
+  await page.locator('#zip').setInputFiles(path);
+  const result = await page.evaluate(() => window.__run);
+  if (result.text.startsWith('가져오기 실패')) throw new Error(`the import failed: ${result.text}`);
+  step(`${(result.ms / 1000).toFixed(1)} s: ${result.text}`);
+  return result;
+}
+
+// Into an empty store, the same file again, then the floor on the days the first one stored.
+async function emptyStore(browser) {
+  const page = await freshPage(browser);
+  await page.evaluate(addInputs, ['timeline']);
+  await page.locator('#bench-timeline').setInputFiles(files.timeline);
+  const first = await timeImport(page, files.timeline);
+  await new Promise((done) => setTimeout(done, SETTLE_MS));
+  const again = await timeImport(page, files.timeline);
+  const points = await page.evaluate(keepStoredDays);
+  const floor = await page.evaluate(timeFloor, 'timeline');
+  await page.context().close();
+  return { first, again, floor, points };
+}
+
+// Into a store of the phone's own three years before, written before the viewer opens.
+async function phoneYears(browser) {
+  const page = await freshPage(browser, 'before-the-page');
+  step('writing three years of the phone\'s own days');
+  await page.evaluate(writeAppYears, { first: '2016-01-01', count: 1096, perDay: 500, places: PLACES, type: XLSX });
+  step('building their digests');
+  await page.goto(ORIGIN);
+  await page.waitForFunction((text) => document.getElementById('status').textContent === text, INDEX_BUILT, { timeout: 300_000 });
+  await new Promise((done) => setTimeout(done, SETTLE_MS));
+  const borrowed = await timeImport(page, files.timeline);
+  await page.context().close();
+  return borrowed;
+}
+
+async function gigabyte(browser) {
+  const page = await freshPage(browser);
+  await page.evaluate(addInputs, ['piece']);
+  await page.locator('#bench-piece').setInputFiles(files.piece);
+  const pieceRate = await page.evaluate(parseRate, 'piece');
+  const records = await timeImport(page, files.records);
+  const points = await page.evaluate(keepStoredDays);
+  await page.context().close();
+  return { records, points, pieceRate };
+}
+
+await withBrowser(async (browser) => {
+  const goals = targets();
+  const runs = { first: [], again: [], floor: [], borrowed: [] };
+  let longest = 0;
+  let points = 0;
+  let texts = {};
+  for (let round = 0; round <= RUNS; round++) {
+    const empty = await emptyStore(browser);
+    const borrowed = await phoneYears(browser);
+    if (round === 0) continue;
+    runs.first.push(empty.first.ms);
+    runs.again.push(empty.again.ms);
+    runs.floor.push(empty.floor.ms);
+    runs.borrowed.push(borrowed.ms);
+    longest = Math.max(longest, empty.first.longest, empty.again.longest, borrowed.longest);
+    points = empty.points;
+    texts = { first: empty.first.text, again: empty.again.text, borrowed: borrowed.text };
+  }
+  const big = await gigabyte(browser);
+  longest = Math.max(longest, big.records.longest);
+
+  const [first, again, floor, borrowed] = ['first', 'again', 'floor', 'borrowed'].map((name) => median(runs[name]));
+  const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
+  const perMillion = (ms, n) => `${(ms / 1000 / (n / 1e6)).toFixed(2)} s per million points`;
+  console.log(`imports from elsewhere, Chromium ${browser.version()}, median of ${RUNS} runs`);
+  console.log(`Timeline.json: ${(sizeOf(files.timeline) / MiB).toFixed(1)} MiB, ${points.toLocaleString('en-US')} points stored`);
+  console.log(`  floor: JSON.parse(await file.text()) + the same days in one transaction ${s(floor)}`);
+  console.log(`  into an empty store              ${s(first)}  ${(first / floor).toFixed(2)}x ${goals.check(first / floor, 1.5)}  `
+    + perMillion(first, points));
+  console.log(`    "${texts.first}"`);
+  console.log(`  the same file again              ${s(again)}  ${(again / floor).toFixed(2)}x ${goals.check(again / floor, 0.7)}`);
+  console.log(`    "${texts.again}"`);
+  console.log(`  beside three years of the phone's ${s(borrowed)}  ${(borrowed / floor).toFixed(2)}x ${goals.check(borrowed / floor, 2)}  `
+    + perMillion(borrowed, points));
+  console.log(`    "${texts.borrowed}"`);
+  const rate = sizeOf(files.records) / 1e6 / (big.records.ms / 1000);
+  console.log(`Records.json: ${(sizeOf(files.records) / MiB).toFixed(0)} MiB, ${big.points.toLocaleString('en-US')} points stored`);
+  console.log(`  imported in ${s(big.records.ms)}: ${rate.toFixed(0)} MB/s, JSON.parse of its 100 MB piece ${big.pieceRate.toFixed(0)} MB/s: `
+    + `${(rate / big.pieceRate).toFixed(2)} of its speed ${goals.atLeast(rate / big.pieceRate, 0.67)}  `
+    + perMillion(big.records.ms, big.points));
+  console.log(`  peak JS heap ${(big.records.peak / MiB).toFixed(0)} MiB ${goals.check(big.records.peak / MiB, 255)}`);
+  console.log(`    "${big.records.text}"`);
+  console.log(`longest main-thread task during the imports: ${longest.toFixed(0)} ms ${goals.check(longest, 200)}`);
+  process.exitCode = goals.met ? 0 : 1;
+});
