@@ -77,11 +77,12 @@ async function phoneYears(browser) {
 
 async function gigabyte(browser) {
   const page = await freshPage(browser);
+  const records = await timeImport(page, files.records);
+  const points = await page.evaluate(keepStoredDays);
+  // After the import, so that none of the parse's garbage counts in the import's heap.
   await page.evaluate(addInputs, ['piece']);
   await page.locator('#bench-piece').setInputFiles(files.piece);
   const pieceRate = await page.evaluate(parseRate, 'piece');
-  const records = await timeImport(page, files.records);
-  const points = await page.evaluate(keepStoredDays);
   await page.context().close();
   return { records, points, pieceRate };
 }
