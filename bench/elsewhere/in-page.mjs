@@ -8,27 +8,31 @@ export function addInputs(names) {
   }
 }
 
-// The days an import stored, as the store keeps them, kept in the page for the floor to write
-// again (not timed), as fresh copies (objects read back from the store are slower to write again).
+// The days an import stored, kept in the page for the floors to write again (not timed): as days
+// of points, as the page reads them (and as a route file holds a day), and as the store keeps
+// them; fresh copies (objects read back from a store are slower to write again). Answers the
+// number of points.
 export async function keepStoredDays() {
   const db = await new Promise((resolve, reject) => {
     const open = indexedDB.open('wayloom');
     open.onsuccess = () => resolve(open.result);
     open.onerror = () => reject(open.error);
   });
-  const days = await new Promise((resolve, reject) => {
+  const kept = await new Promise((resolve, reject) => {
     const all = db.transaction('days').objectStore('days').getAll();
     all.onsuccess = () => resolve(all.result);
     all.onerror = () => reject(all.error);
   });
-  window.__days = structuredClone(days);
   db.close();
-  return window.__days.reduce((n, day) => n + (day.points ?? day.columns.ms).length, 0);
+  const days = await getDays(kept.map((day) => day.date));
+  window.__days = { points: JSON.parse(JSON.stringify(days)), stored: structuredClone(kept) };
+  return days.reduce((n, day) => n + day.points.length, 0);
 }
 
-// The floor of an import: the file read whole and parsed at once, then the same days written in
-// one transaction into a store of their own, opened beforehand.
-export async function timeFloor(name) {
+// The floor of an import: the file read whole and parsed at once, then the same days (`form`:
+// 'points' or 'stored', see keepStoredDays) written in one transaction into a store of their own,
+// opened beforehand.
+export async function timeFloor({ name, form }) {
   const file = document.getElementById(`bench-${name}`).files[0];
   const db = await new Promise((resolve, reject) => {
     const open = indexedDB.open(`bench-floor-${performance.now()}`, 1);
@@ -41,7 +45,7 @@ export async function timeFloor(name) {
   const parsed = performance.now();
   await new Promise((resolve, reject) => {
     const tx = db.transaction('days', 'readwrite');
-    for (const day of window.__days) tx.objectStore('days').put(day);
+    for (const day of window.__days[form]) tx.objectStore('days').put(day);
     tx.oncomplete = resolve;
     tx.onabort = () => reject(tx.error);
   });

@@ -4,8 +4,9 @@
 // peak JS heap:
 //  1. a phone's Timeline.json of five years (about 1.5 million path points) into an empty store,
 //     against its floor in the same page: JSON.parse(await file.text()) plus writing the same days
-//     in one transaction (target <= 1.5x); the same file again over what it stored, which writes
-//     nothing (<= 0.7x);
+//     (date and points, as a route file holds a day) in one transaction (target <= 1.5x); the same
+//     file again over what it stored, which writes nothing (<= 0.7x). Beside it, the floor that
+//     writes the days as the store keeps them (their points in columns, far cheaper to write);
 //  2. the same file into a store holding three years of the phone's own days around the same
 //     places, so that addresses are borrowed (<= 2x the floor);
 //  3. a Takeout Records.json of about 1 GB, with its peak JS heap (< 256 MiB), in MB/s against
@@ -56,9 +57,10 @@ async function emptyStore(browser) {
   await new Promise((done) => setTimeout(done, SETTLE_MS));
   const again = await timeImport(page, files.timeline);
   const points = await page.evaluate(keepStoredDays);
-  const floor = await page.evaluate(timeFloor, 'timeline');
+  const floor = await page.evaluate(timeFloor, { name: 'timeline', form: 'points' });
+  const stored = await page.evaluate(timeFloor, { name: 'timeline', form: 'stored' });
   await page.context().close();
-  return { first, again, floor, points };
+  return { first, again, floor, stored, points };
 }
 
 // Into a store of the phone's own three years before, written before the viewer opens.
@@ -89,7 +91,7 @@ async function gigabyte(browser) {
 
 await withBrowser(async (browser) => {
   const goals = targets();
-  const runs = { first: [], again: [], floor: [], borrowed: [] };
+  const runs = { first: [], again: [], floor: [], stored: [], borrowed: [] };
   let longest = 0;
   let points = 0;
   let texts = {};
@@ -100,6 +102,7 @@ await withBrowser(async (browser) => {
     runs.first.push(empty.first.ms);
     runs.again.push(empty.again.ms);
     runs.floor.push(empty.floor.ms);
+    runs.stored.push(empty.stored.ms);
     runs.borrowed.push(borrowed.ms);
     longest = Math.max(longest, empty.first.longest, empty.again.longest, borrowed.longest);
     points = empty.points;
@@ -108,12 +111,14 @@ await withBrowser(async (browser) => {
   const big = await gigabyte(browser);
   longest = Math.max(longest, big.records.longest);
 
-  const [first, again, floor, borrowed] = ['first', 'again', 'floor', 'borrowed'].map((name) => median(runs[name]));
+  const [first, again, floor, stored, borrowed] = ['first', 'again', 'floor', 'stored', 'borrowed'].map((name) => median(runs[name]));
   const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
   const perMillion = (ms, n) => `${(ms / 1000 / (n / 1e6)).toFixed(2)} s per million points`;
   console.log(`imports from elsewhere, Chromium ${browser.version()}, median of ${RUNS} runs`);
   console.log(`Timeline.json: ${(sizeOf(files.timeline) / MiB).toFixed(1)} MiB, ${points.toLocaleString('en-US')} points stored`);
   console.log(`  floor: JSON.parse(await file.text()) + the same days in one transaction ${s(floor)}`);
+  console.log(`  (the same with the days as the store keeps them, in columns               ${s(stored)}: `
+    + `the import ${(first / stored).toFixed(2)}x, again ${(again / stored).toFixed(2)}x, beside the phone's ${(borrowed / stored).toFixed(2)}x)`);
   console.log(`  into an empty store              ${s(first)}  ${(first / floor).toFixed(2)}x ${goals.check(first / floor, 1.5)}  `
     + perMillion(first, points));
   console.log(`    "${texts.first}"`);
