@@ -151,6 +151,24 @@ test('a point borrows the address the phone recorded within 30 m, is found by it
   await expect(page.locator('#result-days button').first()).toHaveText(/^2019-05-05 · 09:00–09:00 · /);
 });
 
+test('a day from elsewhere is a day like any other: counted in its year, moved to the bin and back whole', async ({ page }) => {
+  await choose(page, 'walk.gpx', F.gpxTrackText([[at(A, D1, '09:00:00'), at(B, D1, '09:05:00')]]));
+  await expect(page.locator('#status')).toHaveText(fromGpx(1));
+  const before = await storedDays(page);
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await expect(page.locator('#year-totals')).toHaveText(/^기록한 날 1일 · 총 1\.9 km · /);
+  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: '지우기', exact: true }).click();
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+  await page.getByRole('button', { name: '지도 설정' }).click();
+  await page.getByRole('button', { name: '모두 되살리기' }).click();
+  await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+  expect(await storedDays(page)).toEqual(before);
+  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await expect(page.locator('#count')).toHaveText(`${countLine(D1, 2)} · GPX`);
+});
+
 // Nothing is written until the whole file is read: a file that goes wrong anywhere leaves the store as it was.
 const BAD = [
   ['a file of no known kind', 'notes.txt', 'hello', UNKNOWN_KIND],
