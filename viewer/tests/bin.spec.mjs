@@ -96,6 +96,23 @@ test.describe('with three days stored', () => {
     expect(await countStored(page, 'digests')).toBe(0);
   });
 
+  test('restoring all brings back what the bin holds when it runs, not only the entries it listed', async ({ page }) => {
+    await showDate(page, '2024-03-02');
+    await deleteShownDay(page);
+    await openSettings(page);
+    await expect(page.locator('#bin-summary')).toHaveText(binSpan(1, '2024-03-02', '2024-03-02'));
+    await page.getByRole('button', { name: '전체 기록 지우기' }).click();
+    await expect(dialog(page).locator('#removal-text')).toHaveText('저장된 2일의 기록을 모두 휴지통으로 옮깁니다.');
+    // Both asked for in one go: the bin as listed still holds one entry when the restore is asked for.
+    await page.evaluate(() => {
+      document.querySelector('#removal-confirm').click();
+      document.querySelector('#restore-all').click();
+    });
+    await expect(page.locator('#status')).toHaveText('3일의 기록을 되살렸습니다.');
+    await expect(page.locator('#archive-days')).toHaveText(storedSpan(3, '2024-03-01', '2024-03-05'));
+    await expect(page.locator('#bin-summary')).toHaveText('휴지통이 비어 있습니다.');
+  });
+
   // [last point of the day deleted, last point of the day imported since]: the later one stays.
   for (const [binned, since] of [['18:00:00', '19:00:00'], ['19:00:00', '18:30:00']]) {
     test(`restoring a day that ends at ${binned} over one stored since that ends at ${since}`, async ({ page }) => {
