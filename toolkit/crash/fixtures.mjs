@@ -1,0 +1,67 @@
+// The files the crash runs import, written once per scale into a folder: a record archive of
+// days of many points (the long run's near the import's limits), a newer archive that changes,
+// keeps and adds days over it, and a Timeline.json that overlaps the archive's days and runs on
+// past them, long enough to be written in several batches.
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { dates, dayPoints, routeFile, workbook, routeName, bookName } from '../days.mjs';
+import { zip } from '../zip.mjs';
+import { timeline, timelineText } from '../elsewhere-files.mjs';
+
+export const SCALES = {
+  // About a minute for a dozen kills, in the test command.
+  short: { days: 8, points: 2000, timelineDays: 40, timelinePoints: 3000, storeDays: 400, storePoints: 100 },
+  // Days of 10,000 points, 72 MiB of routes: near the import's 96 MiB, and a timeline of 400,000.
+  long: { days: 48, points: 10000, timelineDays: 100, timelinePoints: 4000, storeDays: 400, storePoints: 300 },
+};
+
+const FIRST = '2024-01-01';
+
+// A day's archive entries; its workbook holds its first rows only, which is all the checks need
+// and keeps the files quick to make.
+async function dayEntries(date, points) {
+  return [{ name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: await workbook(date, points.slice(0, 50)) }];
+}
+
+async function archive(list) {
+  const entries = [];
+  for (const [date, points] of list) entries.push(...await dayEntries(date, points));
+  return zip(entries);
+}
+
+// The newer archive: the first half of the days again as they were, the second half recorded on
+// into the evening (so they replace the stored ones), and as many new days after them.
+function newerDays({ days, points }) {
+  const all = dates(FIRST, days + days / 2);
+  return all.map((date, k) => {
+    const day = dayPoints(date, { count: points, seed: 5 });
+    if (k < days / 2) return [date, day];
+    const later = day.at(-1).ms + 3600_000;
+    return [date, [...day, { ...day.at(-1), ms: Math.min(later, Date.parse(`${date}T23:59:59+09:00`)) }]];
+  });
+}
+
+// A Timeline.json of paths, a point a few seconds apart, from the archive's first day onwards:
+// the days the archive holds are kept, the others filled.
+function timelineFile({ timelineDays, timelinePoints }) {
+  const segments = [];
+  for (const date of dates(FIRST, timelineDays)) {
+    const points = dayPoints(date, { count: timelinePoints, seed: 9 });
+    for (let i = 0; i < points.length; i += 500) segments.push(timeline.path(points.slice(i, i + 500)));
+  }
+  return timelineText({ semanticSegments: segments });
+}
+
+// The files of a scale, made unless the folder has them: { archive, newer, timeline } paths.
+export async function crashFiles(folder, scaleName) {
+  const scale = SCALES[scaleName];
+  mkdirSync(folder, { recursive: true });
+  const paths = Object.fromEntries(['archive.zip', 'newer.zip', 'Timeline.json'].map((name) => [name, resolve(folder, `${scaleName}-${name}`)]));
+  if (!existsSync(paths['archive.zip'])) {
+    const days = dates(FIRST, scale.days).map((date) => [date, dayPoints(date, { count: scale.points, seed: 5 })]);
+    writeFileSync(paths['archive.zip'], await archive(days));
+  }
+  if (!existsSync(paths['newer.zip'])) writeFileSync(paths['newer.zip'], await archive(newerDays(scale)));
+  if (!existsSync(paths['Timeline.json'])) writeFileSync(paths['Timeline.json'], timelineFile(scale));
+  return { scale, archive: paths['archive.zip'], newer: paths['newer.zip'], timeline: paths['Timeline.json'] };
+}

@@ -1,0 +1,79 @@
+// The page's database as it lies on disk, read inside the page with IndexedDB itself (pass
+// storeState to page.evaluate): each record's fingerprint and what the checks need of it, never
+// through the page's own code, so that a fault of the page cannot hide one of the store.
+export async function storeState() {
+  const empty = { days: {}, bin: [], digests: {}, outlines: [], places: {}, facts: [], staged: 0, hidden: {} };
+  // Opening a database that is not there would make one, which the page would then find.
+  if (!(await indexedDB.databases()).some((d) => d.name === 'wayloom')) return empty;
+  const db = await new Promise((done, fail) => {
+    const open = indexedDB.open('wayloom');
+    open.onsuccess = () => done(open.result);
+    open.onerror = () => fail(open.error);
+  });
+  const names = [...db.objectStoreNames];
+  const all = (name) => new Promise((done, fail) => {
+    if (!names.includes(name)) return done([]);
+    const request = db.transaction(name).objectStore(name).getAll();
+    request.onsuccess = () => done(request.result);
+    request.onerror = () => fail(request.error);
+  });
+  const [days, digests, outlines, places, bin, hidden, facts, staged] = await Promise.all(
+    ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts', 'staged'].map(all));
+  db.close();
+
+  const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+  const sha = async (bytes) => hex(await crypto.subtle.digest('SHA-256', bytes));
+  const plain = (key, value) => (ArrayBuffer.isView(value) ? Array.from(value) : value);
+  // A day's record whole: its points (or columns and addresses) and its workbook's bytes.
+  const print = async ({ workbook, ...rest }) => {
+    const book = workbook instanceof Blob ? await sha(await workbook.arrayBuffer()) : null;
+    return sha(new TextEncoder().encode(JSON.stringify(rest, plain) + book));
+  };
+  const times = (record) => (record.columns ? Array.from(record.columns.ms) : record.points.map((p) => p.ms));
+  // Each day's rarest road-name address among all days: a search for it finds few other days.
+  const roadsOf = (record) => new Set(record.columns ? record.places.map((p) => p[1]) : record.points.map((p) => p.road));
+  const roads = new Map(days.map((record) => [record.date, [...roadsOf(record)].filter(Boolean)]));
+  const often = new Map();
+  for (const list of roads.values()) for (const road of list) often.set(road, (often.get(road) ?? 0) + 1);
+  const address = (record) => roads.get(record.date).reduce((best, road) => (best && often.get(best) <= often.get(road) ? best : road), null);
+  const hiddenAt = Object.fromEntries(hidden.map(({ date, binned }) => [date, binned]));
+
+  const state = { days: {}, bin: [], digests: {}, outlines: outlines.map((o) => o.date), places: {}, facts: facts.map((f) => f.name),
+    staged: staged.length, hidden: hiddenAt };
+  for (const record of days) {
+    const ms = times(record);
+    state.days[record.date] = { print: await print(record), hidden: record.date in hiddenAt, count: ms.length, first: ms[0],
+      last: ms.at(-1), address: address(record) ?? null, sources: record.sources ?? null };
+  }
+  for (const entry of bin) {
+    state.bin.push({ date: entry.date, binned: entry.binned, print: entry.day ? await print(entry.day) : null,
+      digest: entry.digest ? { count: entry.digest.count, ids: entry.digest.places.id } : null });
+  }
+  for (const d of digests) state.digests[d.date] = { count: d.count, first: d.first, last: d.last, metres: d.metres, ids: d.places.id };
+  for (const block of places) {
+    block.region.forEach((region, k) => {
+      // A place's key as the block keeps it (its addresses shortened against its region).
+      if (region !== null && region !== undefined) state.places[block.block * 1024 + k] = [region, block.road[k], block.lot[k]].join('|');
+    });
+  }
+  return state;
+}
+
+// Whether the page is done with what it does on opening: every listed day has its digest and
+// nothing an import staged is left (in the page, as storeState).
+export async function storeSettled() {
+  if (!(await indexedDB.databases()).some((d) => d.name === 'wayloom')) return true;
+  const db = await new Promise((done, fail) => {
+    const open = indexedDB.open('wayloom');
+    open.onsuccess = () => done(open.result);
+    open.onerror = () => fail(open.error);
+  });
+  const names = ['days', 'hidden', 'digests', 'staged'].filter((name) => db.objectStoreNames.contains(name));
+  const tx = db.transaction(names);
+  const keys = names.map((name) => tx.objectStore(name).getAllKeys());
+  await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
+  db.close();
+  const [days, hidden = [], digests = [], staged = []] = names.map((name, k) => keys[k].result);
+  const [out, indexed] = [new Set(hidden), new Set(digests)];
+  return days.every((date) => out.has(date) || indexed.has(date)) && !staged.length;
+}
