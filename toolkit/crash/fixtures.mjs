@@ -2,7 +2,7 @@
 // days of many points (the long run's near the import's limits), a newer archive that changes,
 // keeps and adds days over it, and a Timeline.json that overlaps the archive's days and runs on
 // past them, long enough to be written in several batches.
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, renameSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { dates, dayPoints, routeFile, workbook, routeName, bookName } from '../days.mjs';
 import { zip } from '../zip.mjs';
@@ -11,8 +11,9 @@ import { timeline, timelineText } from '../elsewhere-files.mjs';
 export const SCALES = {
   // About a minute for a dozen kills, in the test command.
   short: { days: 8, points: 2000, timelineDays: 40, timelinePoints: 3000, storeDays: 400, storePoints: 100 },
-  // Days of 10,000 points, 72 MiB of routes: near the import's 96 MiB, and a timeline of 400,000.
-  long: { days: 48, points: 10000, timelineDays: 100, timelinePoints: 4000, storeDays: 400, storePoints: 300 },
+  // Days of 10,000 points, 89 MiB inflated (the newer archive 93 MiB): near the import's 96 MiB;
+  // and a timeline of 400,000 points.
+  long: { days: 46, points: 10000, timelineDays: 100, timelinePoints: 4000, storeDays: 400, storePoints: 300 },
 };
 
 const FIRST = '2024-01-01';
@@ -29,15 +30,17 @@ async function archive(list) {
   return zip(entries);
 }
 
-// The newer archive: the first half of the days again as they were, the second half recorded on
-// into the evening (so they replace the stored ones), and as many new days after them.
+// The newer archive: the first half of the days again as they were, the second half with another
+// address at midday (a record that differs and ends no earlier, so it replaces the stored one), and
+// two new days after them.
 function newerDays({ days, points }) {
-  const all = dates(FIRST, days + days / 2);
+  const all = dates(FIRST, days + 2);
   return all.map((date, k) => {
     const day = dayPoints(date, { count: points, seed: 5 });
     if (k < days / 2) return [date, day];
-    const later = day.at(-1).ms + 3600_000;
-    return [date, [...day, { ...day.at(-1), ms: Math.min(later, Date.parse(`${date}T23:59:59+09:00`)) }]];
+    const noon = day.length >> 1;
+    day[noon] = { ...day[noon], road: day[noon].road + ' 별관' };
+    return [date, day];
   });
 }
 
@@ -57,11 +60,14 @@ export async function crashFiles(folder, scaleName) {
   const scale = SCALES[scaleName];
   mkdirSync(folder, { recursive: true });
   const paths = Object.fromEntries(['archive.zip', 'newer.zip', 'Timeline.json'].map((name) => [name, resolve(folder, `${scaleName}-${name}`)]));
-  if (!existsSync(paths['archive.zip'])) {
-    const days = dates(FIRST, scale.days).map((date) => [date, dayPoints(date, { count: scale.points, seed: 5 })]);
-    writeFileSync(paths['archive.zip'], await archive(days));
-  }
-  if (!existsSync(paths['newer.zip'])) writeFileSync(paths['newer.zip'], await archive(newerDays(scale)));
-  if (!existsSync(paths['Timeline.json'])) writeFileSync(paths['Timeline.json'], timelineFile(scale));
+  // Each written whole under another name first, so that a run stopped midway leaves no half file.
+  const make = async (name, bytes) => {
+    if (existsSync(paths[name])) return;
+    writeFileSync(paths[name] + '.part', await bytes());
+    renameSync(paths[name] + '.part', paths[name]);
+  };
+  await make('archive.zip', () => archive(dates(FIRST, scale.days).map((date) => [date, dayPoints(date, { count: scale.points, seed: 5 })])));
+  await make('newer.zip', () => archive(newerDays(scale)));
+  await make('Timeline.json', async () => timelineFile(scale));
   return { scale, archive: paths['archive.zip'], newer: paths['newer.zip'], timeline: paths['Timeline.json'] };
 }

@@ -26,7 +26,8 @@ export async function storeState() {
   const plain = (key, value) => (ArrayBuffer.isView(value) ? Array.from(value) : value);
   // A day's record whole: its points (or columns and addresses) and its workbook's bytes.
   const print = async ({ workbook, ...rest }) => {
-    const book = workbook instanceof Blob ? await sha(await workbook.arrayBuffer()) : null;
+    // A workbook the browser cannot give back is a fault the checks name, not a stop.
+    const book = workbook instanceof Blob ? await workbook.arrayBuffer().then(sha, (error) => `unreadable workbook: ${error.name}`) : null;
     return sha(new TextEncoder().encode(JSON.stringify(rest, plain) + book));
   };
   const times = (record) => (record.columns ? Array.from(record.columns.ms) : record.points.map((p) => p.ms));
