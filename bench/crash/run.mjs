@@ -17,7 +17,7 @@ const stopLauncher = await startLauncher();
 const started = Date.now();
 try {
   const results = await crashRun({
-    work: resolve(out, 'crash-profiles'), files: out, scale, kills: Number(kills), seed: Number(seed),
+    work: resolve(out, `crash-profiles-${seed}`), files: out, scale, kills: Number(kills), seed: Number(seed),
     only: only ? only.split(',') : null, tell: (line) => console.log(line),
   });
   const { text, broken } = figureOf(results);

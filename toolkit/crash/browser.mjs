@@ -53,6 +53,9 @@ export async function killProfile(dir, context) {
     await wait(20);
   }
   await closed;
+  // The profile's lock names a process that is gone, but possibly on a host of another name (each
+  // run has a namespace of its own) or with a number taken again since: Chromium would refuse it.
+  for (const name of ['SingletonLock', 'SingletonCookie', 'SingletonSocket']) rmSync(`${dir}/${name}`, { force: true });
 }
 
 // A profile folder replaced by a copy of another, which no browser has open.

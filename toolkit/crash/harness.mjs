@@ -49,7 +49,7 @@ async function reference(op, profiles, work) {
   const ms = performance.now() - started;
   await settle(page);
   const after = await page.evaluate(storeState);
-  await context.close();
+  await killProfile(dir, context);  // what a completed transaction wrote outlives the browser: the runs rely on it
   if (errors.length) throw new Error(`${op.name} raised errors in the page: ${errors.join('; ')}`);
   if (op.makes) {
     rmSync(profiles[op.makes] ?? resolve(work, op.makes), { recursive: true, force: true });

@@ -69,16 +69,17 @@ export function storeHoldsTogether(now, before, after) {
 const kilometres = new Intl.NumberFormat('ko-KR', { minimumFractionDigits: 1, maximumFractionDigits: 1 });
 const SOURCE_NAMES = { google: 'Google 타임라인', gpx: 'GPX' };
 
-// Through the page: the stored span, a few listed days shown and found by one of their addresses
+// Through the page (by the elements' ids: a role is found by walking the whole page, which
+// takes seconds beside a table of 10,000 rows): the stored span, a few listed days shown and found by one of their addresses
 // (and no search finds an unlisted day), and the year view's totals against the listed days'.
 export async function pageAgrees(page, now, seed) {
   const faults = [];
   const listed = listedDates(now);
-  await page.getByRole('button', { name: '지도 설정' }).click();
+  await page.locator('#settings').click();
   const span = listed.length ? storedSpan(listed.length, listed[0], listed.at(-1)) : NOTHING_STORED;
   const shownSpan = page.locator('#archive-days');
   if (!(await shows(shownSpan, span))) faults.push(`the settings say "${await shownSpan.textContent()}", the store holds "${span}"`);
-  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.locator('#route').click();
   const rand = random(seed);
   const sample = [...new Set(Array.from({ length: Math.min(3, listed.length) }, () => listed[Math.floor(rand() * listed.length)]))];
   for (const date of sample) faults.push(...await dayShownAndFound(page, date, now.days[date], new Set(listed)));
@@ -93,7 +94,7 @@ async function dayShownAndFound(page, date, day, listed) {
   const count = countLine(date, day.count) + sources;
   if (!(await shows(page.locator('#count'), count))) faults.push(`${date} is listed but shows "${await page.locator('#count').textContent()}", not "${count}"`);
   if (!day.address) return faults;
-  const box = page.getByRole('searchbox', { name: '기록 검색' });
+  const box = page.locator('#query');
   await box.fill(day.address);
   const results = page.locator('#result-days button');
   const mine = results.filter({ hasText: new RegExp(`^${date} `) });
@@ -113,7 +114,7 @@ async function dayShownAndFound(page, date, day, listed) {
 }
 
 async function yearAgrees(page, now, listed) {
-  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await page.locator('#overview').click();
   const title = page.locator('#year-title');
   await title.filter({ hasText: /^\d{4}년$/ }).waitFor();
   const year = (await title.textContent()).slice(0, 4);
@@ -123,7 +124,7 @@ async function yearAgrees(page, now, listed) {
   const shown = page.locator('#year-totals');
   const agrees = await shows(shown, totals);
   const faults = agrees ? [] : [`the year view of ${year} says "${await shown.textContent()}", its days add up to "${totals}"`];
-  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.locator('#route').click();
   return faults;
 }
 

@@ -6,9 +6,8 @@ import { ORIGIN } from './browser.mjs';
 import { V1 } from '../day-store.mjs';
 import { writeYears } from '../years.mjs';
 
-const settings = (page) => page.getByRole('button', { name: '지도 설정' }).click();
+const settings = (page) => page.locator('#settings').click();
 const choose = (path) => (page) => page.locator('#zip').setInputFiles(path);
-const dialogButton = (page, name) => page.locator('#removal').getByRole('button', { name, exact: true });
 
 // The status line once it says `done`; a failure, or any other end, throws.
 export async function finished(page, done, timeout = 300_000) {
@@ -37,11 +36,11 @@ export function operations(files) {
       name: 'range to the bin', from: 'indexed', makes: 'binned', done: /^\d+일의 기록을 휴지통으로 옮겼습니다\.$/,
       prepare: async (page) => {
         await settings(page);
-        await page.getByRole('button', { name: '기간 지우기' }).click();
-        await page.getByLabel('지울 첫 날').fill('2021-03-01');
-        await page.getByLabel('지울 마지막 날').fill('2021-12-31');
+        await page.locator('#remove-range').click();
+        await page.locator('#removal-first').fill('2021-03-01');
+        await page.locator('#removal-last').fill('2021-12-31');
       },
-      start: (page) => dialogButton(page, '지우기').click(),
+      start: (page) => page.locator('#removal-confirm').click(),
     },
     {
       name: 'restore all', from: 'binned', done: /^\d+일의 기록을 되살렸습니다\./,
@@ -49,20 +48,20 @@ export function operations(files) {
         await settings(page);
         await page.locator('#bin-summary').filter({ hasText: /^휴지통 \d+일/ }).waitFor();
       },
-      start: (page) => page.getByRole('button', { name: '모두 되살리기' }).click(),
+      start: (page) => page.locator('#restore-all').click(),
     },
     {
       name: 'emptying the bin', from: 'binned', done: /^휴지통의 \d+일을 완전히 지웠습니다\.$/,
       prepare: async (page) => {
         await settings(page);
         await page.locator('#bin-summary').filter({ hasText: /^휴지통 \d+일/ }).waitFor();
-        await page.getByRole('button', { name: '휴지통 비우기' }).click();
+        await page.locator('#empty-bin').click();
       },
-      start: (page) => dialogButton(page, '완전히 지우기').click(),
+      start: (page) => page.locator('#removal-confirm').click(),
     },
     {
       name: 'backup', from: 'mixed', done: /^\d+일의 기록을 \d+개 파일로 백업했습니다\.$/,
-      prepare: settings, start: (page) => page.getByRole('button', { name: '전체 기록 백업' }).click(),
+      prepare: settings, start: (page) => page.locator('#backup').click(),
     },
   ].map((op) => ({ ...op, storeDays, storePoints }));
 }

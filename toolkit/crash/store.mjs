@@ -23,12 +23,13 @@ export async function storeState() {
 
   const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
   const sha = async (bytes) => hex(await crypto.subtle.digest('SHA-256', bytes));
-  const plain = (key, value) => (ArrayBuffer.isView(value) ? Array.from(value) : value);
-  // A day's record whole: its points (or columns and addresses) and its workbook's bytes.
+  // A day's record whole: its points (or columns and addresses) and its workbook's bytes. Columns
+  // are written out as plain lists first (a replacer would be called for every one of a day's values).
   const print = async ({ workbook, ...rest }) => {
     // A workbook the browser cannot give back is a fault the checks name, not a stop.
     const book = workbook instanceof Blob ? await workbook.arrayBuffer().then(sha, (error) => `unreadable workbook: ${error.name}`) : null;
-    return sha(new TextEncoder().encode(JSON.stringify(rest, plain) + book));
+    const plain = rest.columns ? { ...rest, columns: Object.fromEntries(Object.entries(rest.columns).map(([k, v]) => [k, Array.from(v)])) } : rest;
+    return sha(new TextEncoder().encode(JSON.stringify(plain) + book));
   };
   const times = (record) => (record.columns ? Array.from(record.columns.ms) : record.points.map((p) => p.ms));
   // Each day's rarest road-name address among all days: a search for it finds few other days.
