@@ -112,7 +112,7 @@ async function firstProfiles(work, scale, firstVersion) {
   return { empty, 'version 1': first };
 }
 
-// `kills` kills spread over the operations in turn, each at a moment drawn from `seed`; tell(line)
+// `kills` kills spread over the operations in turns, each at a moment drawn from `seed`; tell(line)
 // hears of each. Answers each operation's length and its kills: { fraction, faults }.
 export async function crashRun({ work, files, scale, kills, seed, only = null, tell = () => {} }) {
   mkdirSync(work, { recursive: true });
@@ -128,8 +128,13 @@ export async function crashRun({ work, files, scale, kills, seed, only = null, t
     tell(`${op.name}: ${(ref.ms / 1000).toFixed(2)} s whole`);
     if (chosen.includes(op)) figures.push({ op, ref, kills: [] });
   }
+  // Operations of a second get more of the kills than the imports and the backup, whose every kill
+  // costs half a minute of checking at scale (`weight` turns each in a round).
+  // The first round takes every operation once, so that a few kills still reach them all.
+  const rounds = Math.max(...figures.map((figure) => figure.op.weight ?? 1));
+  const turns = Array.from({ length: rounds }, (_, r) => figures.filter((figure) => (figure.op.weight ?? 1) > r)).flat();
   for (let k = 0; k < kills; k++) {
-    const figure = figures[k % figures.length];
+    const figure = turns[k % turns.length];
     const fraction = rand();
     const began = performance.now();
     const faults = await killOnce(figure.op, figure.ref, profiles, work, fraction, seed + k);

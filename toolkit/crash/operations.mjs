@@ -1,7 +1,8 @@
 // The long operations, each started through the page as its owner starts it. An operation runs on
 // the store another one left (`from`; 'empty' and 'version 1' are made first) and may leave its own
 // for the next (`makes`). prepare() brings the page to the moment before the start; start() is the
-// click or choice that begins the work; its end is the status line matching `done`.
+// click or choice that begins the work; its end is the status line matching `done`. An operation
+// of a second has `weight` 4: it takes four kills to an import's one.
 import { ORIGIN } from './browser.mjs';
 import { V1 } from '../day-store.mjs';
 import { writeYears } from '../years.mjs';
@@ -29,11 +30,11 @@ export function operations(files) {
     },
     {
       // The store an older version left, opened by this page: its shape upgraded and every day indexed.
-      name: 'upgrade', from: 'version 1', makes: 'indexed', opensAt: 'crash-before-the-page', start: (page) => page.goto(ORIGIN),
+      name: 'upgrade', weight: 4, from: 'version 1', makes: 'indexed', opensAt: 'crash-before-the-page', start: (page) => page.goto(ORIGIN),
       done: /^검색 색인을 모두 만들었습니다\.$/, notAgain: true,
     },
     {
-      name: 'range to the bin', from: 'indexed', makes: 'binned', done: /^\d+일의 기록을 휴지통으로 옮겼습니다\.$/,
+      name: 'range to the bin', weight: 4, from: 'indexed', makes: 'binned', done: /^\d+일의 기록을 휴지통으로 옮겼습니다\.$/,
       prepare: async (page) => {
         await settings(page);
         await page.locator('#remove-range').click();
@@ -43,7 +44,7 @@ export function operations(files) {
       start: (page) => page.locator('#removal-confirm').click(),
     },
     {
-      name: 'restore all', from: 'binned', done: /^\d+일의 기록을 되살렸습니다\./,
+      name: 'restore all', weight: 4, from: 'binned', done: /^\d+일의 기록을 되살렸습니다\./,
       prepare: async (page) => {
         await settings(page);
         await page.locator('#bin-summary').filter({ hasText: /^휴지통 \d+일/ }).waitFor();
@@ -51,7 +52,7 @@ export function operations(files) {
       start: (page) => page.locator('#restore-all').click(),
     },
     {
-      name: 'emptying the bin', from: 'binned', done: /^휴지통의 \d+일을 완전히 지웠습니다\.$/,
+      name: 'emptying the bin', weight: 4, from: 'binned', done: /^휴지통의 \d+일을 완전히 지웠습니다\.$/,
       prepare: async (page) => {
         await settings(page);
         await page.locator('#bin-summary').filter({ hasText: /^휴지통 \d+일/ }).waitFor();
