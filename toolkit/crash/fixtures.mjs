@@ -10,7 +10,7 @@ import { timeline, timelineText } from '../elsewhere-files.mjs';
 
 export const SCALES = {
   // About a minute for a dozen kills, in the test command.
-  short: { days: 8, points: 2000, timelineDays: 40, timelinePoints: 3000, storeDays: 400, storePoints: 60 },
+  short: { days: 8, points: 2000, timelineDays: 40, timelinePoints: 3000, storeDays: 400, storePoints: 100 },
   // Days of 10,000 points, 89 MiB inflated (the newer archive 93 MiB): near the import's 96 MiB;
   // and a timeline of 400,000 points.
   long: { days: 46, points: 10000, timelineDays: 100, timelinePoints: 4000, storeDays: 400, storePoints: 100 },
