@@ -8,6 +8,10 @@ import { V1 } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
+// The chooser is emptied (so the same file can be chosen again) once the import has returned,
+// which may come just after its message.
+const chooserEmptied = (page, message) => expect.poll(() => page.evaluate(() => document.getElementById('zip').files.length), { message }).toBe(0);
+
 // What the status line has shown since the page started, each text once in a row.
 let status;
 const statusLog = async () => (await status.seen()).map((c) => c.text).filter((t, i, all) => t !== all[i - 1]);
@@ -52,7 +56,7 @@ test('imports a generated archive: status, newest date, route tab, table and sto
   await expect(page.getByRole('button', { name: '날짜별 지도' })).toHaveAttribute('aria-pressed', 'true');
   await expect(page.locator('#count')).toHaveText(countLine('2024-03-10', 25));
   await expect(page.locator('#rows tr')).toHaveCount(25);
-  expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
+  await chooserEmptied(page);
 
   const records = await storedDays(page);
   expect(records.map((r) => r.date)).toEqual(['2024-03-08', '2024-03-09', '2024-03-10']);
@@ -128,7 +132,7 @@ test('a failed import changes nothing but the status line', async ({ page }) => 
     expect(await storedDays(page), title).toEqual(before);
     await expect(page.locator('#date'), title).toHaveValue('2024-03-09');
     await expect(page.locator('#count'), title).toHaveText(countLine('2024-03-09', 2));
-    expect(await page.evaluate(() => document.getElementById('zip').files.length), title).toBe(0);
+    await chooserEmptied(page, title);
   }
 });
 
@@ -162,7 +166,7 @@ test('the same archive twice, and the same file chosen twice, import twice to th
   await choose(page, path);
   await expect.poll(() => statusLog()).toEqual([IMPORTING, imported(2), IMPORTING, imported(2)]);
   expect(await storedDays(page)).toEqual(first);
-  expect(await page.evaluate(() => document.getElementById('zip').files.length)).toBe(0);
+  await chooserEmptied(page);
 });
 
 test('an import writes again no day whose very record is stored, but every day that differs, if only in its workbook', async ({ page }) => {
