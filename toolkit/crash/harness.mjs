@@ -28,6 +28,15 @@ async function settle(page) {
   }
 }
 
+// A copy of the store the operation starts from, opened where it starts (settled, unless it
+// starts by opening the page itself).
+async function openCopy(op, profiles, dir) {
+  copyProfile(profiles[op.from], dir);
+  const opened = await openProfile(dir, op.opensAt);
+  if (!op.opensAt) await settle(opened.page);
+  return opened;
+}
+
 async function run(op, page) {
   await op.prepare?.(page);
   await op.start(page);
@@ -38,9 +47,7 @@ async function run(op, page) {
 // and after; the store it leaves is kept for the operations that start from it.
 async function reference(op, profiles, work) {
   const dir = resolve(work, 'reference');
-  copyProfile(profiles[op.from], dir);
-  const { context, page, errors } = await openProfile(dir, op.opensAt);
-  if (!op.opensAt) await settle(page);
+  const { context, page, errors } = await openCopy(op, profiles, dir);
   const before = await page.evaluate(storeState);
   await op.prepare?.(page);
   const started = performance.now();
@@ -62,9 +69,7 @@ async function reference(op, profiles, work) {
 // One kill at `fraction` of the operation's length; answers the invariants it broke.
 async function killOnce(op, ref, profiles, work, fraction, seed) {
   const dir = resolve(work, 'killed');
-  copyProfile(profiles[op.from], dir);
-  let { context, page, errors } = await openProfile(dir, op.opensAt);
-  if (!op.opensAt) await settle(page);
+  let { context, page, errors } = await openCopy(op, profiles, dir);
   await op.prepare?.(page);
   const started = performance.now();
   op.start(page).catch(() => {});  // the kill may come before the start has even answered
