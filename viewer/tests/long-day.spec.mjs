@@ -1,7 +1,7 @@
 // A long day in a table whose far rows the browser skips while they are off
 // screen: they are still found, reached and read, and the header stays put.
 import { test, expect, TODAY, pauseClock } from './support/fixtures.mjs';
-import { openWithStored, expectSelected, timeButton } from './support/view.mjs';
+import { openWithStored, expectSelected, timeButton, showDate } from './support/view.mjs';
 import { accessibilityTree } from './support/audit.mjs';
 import { dayPoints } from '../../toolkit/days.mjs';
 
@@ -49,4 +49,27 @@ test('assistive technology sees a table with a header row and a row per point', 
     const near = await accessibilityTree(page);
     return near.cells(near.rows[FAR + 1]).map(near.text);
   }).toContain('서울특별시 종로구 먼길로 2600');
+});
+
+test('a long day\'s rows go in a share at a time, and End reaches the last row before all are in', async ({ page }) => {
+  await showDate(page, '2024-03-08');
+  await expect(page.locator('#rows tr')).toHaveCount(0);
+  // As soon as the first rows are in, End is pressed on the first time button.
+  const seen = page.locator('#rows').evaluate((body) => new Promise((done) => {
+    const counts = [];
+    new MutationObserver(() => {
+      counts.push(body.children.length);
+      if (counts.length !== 1) return;
+      const button = body.querySelector('button');
+      button.focus();
+      button.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', bubbles: true, cancelable: true }));
+      done({ counts, focused: Number(document.activeElement.closest('tr').getAttribute('aria-rowindex')) - 2 });
+    }).observe(body, { childList: true });
+  }));
+  await showDate(page, TODAY);
+  const { counts, focused } = await seen;
+  expect(counts[0], 'the first rows went in before the rest').toBeLessThan(COUNT);
+  expect(focused).toBe(COUNT - 1);
+  await expect(page.locator('#rows tr')).toHaveCount(COUNT);
+  await expectSelected(page, COUNT - 1);
 });
