@@ -127,6 +127,33 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   expect((await days(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
 });
 
+test('tens of thousands of points in any order become each date\'s points in time order, one a second, a named place taking its second', async ({ page }) => {
+  test.slow();  // 75,000 points through the browser and back
+  // More points than the import keeps in one piece of memory, a date's points apart and back again.
+  const path = (date, from, count, step) => Array.from({ length: count }, (_, k) => ({
+    lat: 37.5 + (k % 1000) * 1e-5, lon: 127 + (k % 7) * 1e-5, ms: seoul(date, '00:00:00') + from + k * step }));
+  const early = path(D1, 0, 40000, 1000);
+  const next = path(D2, 0, 30000, 1000);
+  const late = path(D1, 500, 5000, 2000).reverse();  // every one in a second that `early` holds
+  const walk = (points) => {
+    const [from, to] = [points[0], points.at(-1)].sort((a, b) => a.ms - b.ms);
+    return F.semantic.activitySegment(from, to, from.ms, to.ms, points);
+  };
+  const visitEnd = seoul(D1, '00:00:00') + 40100 * 1000;
+  const data = F.semanticText([walk(early), walk(next), F.semantic.placeVisit(CITY, early[10].ms, visitEnd), walk(late)]);
+  await choose(page, '2019_MAY.json', data);
+  await expect(page.locator('#status')).toHaveText(fromGoogle(2));
+
+  const e7 = (p) => ({ lat: F.e7(p.lat) / 1e7, lon: F.e7(p.lon) / 1e7 });
+  const named = (ms) => [ms, F.e7(CITY.lat) / 1e7, F.e7(CITY.lon) / 1e7, CITY.name, CITY.address, '', undefined];
+  const first = early.map((p) => bare(e7(p), p.ms));
+  first[10] = named(early[10].ms);  // read after the path's point of that second, it names its place
+  first.push(named(visitEnd));
+  expect(await days(page)).toEqual([
+    { date: D1, sources: ['google'], workbook: false, points: first },
+    { date: D2, sources: ['google'], workbook: false, points: next.map((p) => bare(e7(p), p.ms)) }]);
+});
+
 test('a point borrows the address the phone recorded within 30 m, is found by it and shown as borrowed', async ({ page }) => {
   const home = point(D1, '08:00:00', { lat: 37.55, lon: 127.0, road: '서울특별시 성동구 왕십리로 83-21' });
   await importDays(page, { [D1]: [home] });
