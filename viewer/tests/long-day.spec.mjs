@@ -55,20 +55,21 @@ test('a long day\'s rows go in a share at a time, and End reaches the last row b
   await showDate(page, '2024-03-08');
   await expect(page.locator('#rows tr')).toHaveCount(0);
   // As soon as the first rows are in, End is pressed on the first time button.
-  const seen = page.locator('#rows').evaluate((body) => new Promise((done) => {
-    const counts = [];
-    new MutationObserver(() => {
-      counts.push(body.children.length);
-      if (counts.length !== 1) return;
-      const button = body.querySelector('button');
-      button.focus();
-      button.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', bubbles: true, cancelable: true }));
-      done({ counts, focused: Number(document.activeElement.closest('tr').getAttribute('aria-rowindex')) - 2 });
-    }).observe(body, { childList: true });
-  }));
+  await page.locator('#rows').evaluate((body) => {
+    window.firstRows = new Promise((done) => {
+      new MutationObserver((records, observer) => {
+        observer.disconnect();
+        const first = body.children.length;
+        const button = body.querySelector('button');
+        button.focus();
+        button.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', bubbles: true, cancelable: true }));
+        done({ first, focused: Number(document.activeElement.closest('tr').getAttribute('aria-rowindex')) - 2 });
+      }).observe(body, { childList: true });
+    });
+  });
   await showDate(page, TODAY);
-  const { counts, focused } = await seen;
-  expect(counts[0], 'the first rows went in before the rest').toBeLessThan(COUNT);
+  const { first, focused } = await page.evaluate(() => window.firstRows);
+  expect(first, 'the first rows went in before the rest').toBeLessThan(COUNT);
   expect(focused).toBe(COUNT - 1);
   await expect(page.locator('#rows tr')).toHaveCount(COUNT);
   await expectSelected(page, COUNT - 1);
