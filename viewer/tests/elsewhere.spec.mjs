@@ -142,7 +142,8 @@ test('tens of thousands of points in any order become each date\'s points in tim
   const visitEnd = seoul(D1, '00:00:00') + 40100 * 1000;
   const data = F.semanticText([walk(early), walk(next), F.semantic.placeVisit(CITY, early[10].ms, visitEnd), walk(late)]);
   await choose(page, '2019_MAY.json', data);
-  await expect(page.locator('#status')).toHaveText(fromGoogle(2));
+  // Seconds on a quiet machine; longer beside the other tests.
+  await expect(page.locator('#status')).toHaveText(fromGoogle(2), { timeout: 60_000 });
 
   const e7 = (p) => ({ lat: F.e7(p.lat) / 1e7, lon: F.e7(p.lon) / 1e7 });
   const named = (ms) => [ms, F.e7(CITY.lat) / 1e7, F.e7(CITY.lon) / 1e7, CITY.name, CITY.address, '', undefined];
