@@ -127,6 +127,44 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   expect((await days(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
 });
 
+// Past two million points what is read waits in the store, a buffer's worth at a time: the days
+// made from there are the very days made from memory. (A file that large is the benchmark's; here
+// the buffer is staged every 7,000 points, as the reader's sink stages it when full.)
+test('points staged in the store make the very days that points held in memory make', async ({ page }) => {
+  const points = [];
+  for (let k = 0; k < 20000; k++) {
+    const date = [D1, D2, '2019-05-06'][k % 3];
+    const place = k % 997 === 0 ? { name: `곳 ${k}`, address: `주소 ${k}` } : null;
+    points.push([seoul(date, '06:00:00') + Math.floor(k / 3) * 1500 - (k % 5 === 0 ? 40000 : 0), 37.5 + k * 1e-6, 127 + (k % 11) * 1e-5, place]);
+  }
+  const [fromMemory, fromStore] = await page.evaluate(async (points) => {
+    const made = async (every) => {
+      const gathered = newGathering('staging-test');
+      const sink = sinkOf(gathered, 'staging-test');
+      points.forEach(([ms, lat, lon, place], k) => {
+        sink.point(ms, lat, lon, place);
+        if (!every || (k + 1) % every) return;
+        gathered.staging.push(stageBuffer(gathered, gathered.buffer));
+        gathered.buffer = newChunks();
+      });
+      if (gathered.staging.length) {
+        gathered.staging.push(stageBuffer(gathered, gathered.buffer));
+        await Promise.all(gathered.staging);
+      }
+      const days = [];
+      for await (const batch of dayBatches(gathered)) {
+        for (const { date, columns: { ms, lat, lon }, named } of batch) days.push({ date, ms: [...ms], lat: [...lat], lon: [...lon], named: [...named] });
+      }
+      await dropStaged('staging-test');
+      return { parts: gathered.parts, days };
+    };
+    return [await made(0), await made(7000)];
+  }, points);
+  expect(fromStore.parts).toBeGreaterThan(3);
+  expect(fromStore.days).toEqual(fromMemory.days);
+  expect(fromMemory.days.map((day) => [day.date, day.named.length])).toEqual([[D1, 7], [D2, 7], ['2019-05-06', 7]]);
+});
+
 test('tens of thousands of points in any order become each date\'s points in time order, one a second, a named place taking its second', async ({ page }) => {
   test.slow();  // 75,000 points through the browser and back
   // More points than the import keeps in one piece of memory, a date's points apart and back again.
