@@ -128,8 +128,9 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
 });
 
 // Past two million points what is read waits in the store, a buffer's worth at a time: the days
-// made from there are the very days made from memory. (A file that large is the benchmark's; here
-// the buffer is staged every 7,000 points, as the reader's sink stages it when full.)
+// made from there and from what is still in memory are the very days made from memory alone. (A
+// file that large is the benchmark's; here the buffer is staged every 7,000 points, as the
+// reader's sink stages it when full.)
 test('points staged in the store make the very days that points held in memory make', async ({ page }) => {
   const points = [];
   for (let k = 0; k < 20000; k++) {
@@ -147,10 +148,7 @@ test('points staged in the store make the very days that points held in memory m
         gathered.staging.push(stageBuffer(gathered, gathered.buffer));
         gathered.buffer = newChunks();
       });
-      if (gathered.staging.length) {
-        gathered.staging.push(stageBuffer(gathered, gathered.buffer));
-        await Promise.all(gathered.staging);
-      }
+      await Promise.all(gathered.staging);
       const days = [];
       for await (const batch of dayBatches(gathered)) {
         for (const { date, columns: { ms, lat, lon }, named } of batch) days.push({ date, ms: [...ms], lat: [...lat], lon: [...lon], named: [...named] });
