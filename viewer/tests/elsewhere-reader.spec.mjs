@@ -315,6 +315,33 @@ test('read in pieces of any size, escapes and Korean split anywhere, the points 
   }
 });
 
+// A file read whole is decoded in slices of 64 KiB: text of three- and four-byte characters puts
+// a character across nearly every slice's end and every piece's. Whatever the cuts, the names
+// are whole; a byte-order mark before the text is left out; a byte that is not UTF-8 deep in, or
+// a character cut at the end, fails the file.
+test('text of many-byte characters is decoded whole wherever slices and pieces end', async ({ page }) => {
+  const name = (k) => `${k} ${'서울특별시 중구 세종대로 😀 '.repeat(40)}`;
+  const visits = Array.from({ length: 300 }, (_, k) => F.semantic.placeVisit({ ...A, name: name(k), address: '' }, T + k * MIN, T + k * MIN + 1000));
+  const text = F.semanticText(visits);
+  const bytes = Buffer.from(text);
+  const deep = bytes.indexOf('세종대로', bytes.length * 0.8);
+  const cases = [
+    ['as it is', bytes], ['after a byte-order mark', Buffer.concat([Buffer.from('\uFEFF'), bytes])],
+    ['with a byte that is not UTF-8 deep in', Buffer.concat([bytes.subarray(0, deep + 1), Buffer.from([0x41]), bytes.subarray(deep + 2)])],
+    ['cut inside its last character', Buffer.concat([bytes, Buffer.from('서').subarray(0, 2)])],
+  ];
+  const names = visits.flatMap((_, k) => [name(k), name(k)]);
+  for (const [how, file] of cases) {
+    await page.evaluate(([n, c]) => window.keep(n, c), [how, content(file)]);
+    for (const pieces of [0, 4093]) {
+      const result = await page.evaluate(([n, o]) => window.readAs({ kept: n }, o), [how, { pieces }]);
+      const got = result.error ?? result.points.map((point) => point[3].name);
+      expect(got, `${how}, pieces of ${pieces || 'any'} bytes`).toEqual(how.startsWith('with') || how.startsWith('cut')
+        ? 'Error: 파일이 UTF-8 텍스트가 아닙니다.' : names);
+    }
+  }
+});
+
 test('long files: elements found by the text between them, wherever it also stands, and faults deep in', async ({ page }) => {
   test.slow();   // megabytes of fixtures through the browser, twice each
   const visits = Array.from({ length: 2000 }, (_, k) => F.semantic.placeVisit(
