@@ -81,22 +81,24 @@ export async function timeDateChange(date) {
 
 // A user's action on the real page, timed from its event on the control `id`
 // (the import's change on #zip, the backup's click on #backup) to the status
-// line's final message, matched by the source of `done`; meanwhile the JS heap
-// is sampled and the longest task the main thread ran is noted (the page
-// cannot paint during one).
-export function armAction({ id, event, done }) {
+// line's final message, matched by the source of `done`; meanwhile the longest
+// task the main thread ran is noted (the page cannot paint during one) and,
+// unless `heap` is false, the JS heap is sampled. (The samples cost the page's
+// thread a few per cent of its time: an action timed against a floor that is
+// not sampled is not sampled either.)
+export function armAction({ id, event, done, heap = true }) {
   const status = document.getElementById('status');
   const final = new RegExp(done);
   window.__run = new Promise((resolve) => {
     let started = 0;
-    let peak = performance.memory.usedJSHeapSize;
+    let peak = heap ? performance.memory.usedJSHeapSize : null;
     let longest = 0;
     const tasks = new PerformanceObserver((list) => {
       for (const task of list.getEntries()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
     });
     tasks.observe({ type: 'longtask' });
-    const sample = () => { peak = Math.max(peak, performance.memory.usedJSHeapSize); };
-    const timer = setInterval(sample, 5);
+    const sample = () => { if (heap) peak = Math.max(peak, performance.memory.usedJSHeapSize); };
+    const timer = heap ? setInterval(sample, 5) : null;
     // Capturing on the window runs before the page's own handler on the control.
     const begin = (e) => {
       if (e.target.id !== id) return;

@@ -1,7 +1,6 @@
 #!/usr/bin/env node
 // Imports from elsewhere, through the real page served by the real launcher, in Chromium, each
-// timed from the file being chosen to the page's message, with its longest main-thread task and
-// peak JS heap:
+// timed from the file being chosen to the page's message, with its longest main-thread task:
 //  1. a phone's Timeline.json of five years (about 1.5 million path points) into an empty store,
 //     against its floor in the same page: JSON.parse(await file.text()) plus writing the same days
 //     (date and points, as a route file holds a day) in one transaction (target <= 1.5x); the same
@@ -9,8 +8,9 @@
 //     writes the days as the store keeps them (their points in columns, far cheaper to write);
 //  2. the same file into a store holding three years of the phone's own days around the same
 //     places, so that addresses are borrowed (<= 2x the floor);
-//  3. a Takeout Records.json of about 1 GB, with its peak JS heap (< 256 MiB), in MB/s against
-//     JSON.parse of a 100 MB piece of the same content in the same page (>= 0.67 of its speed).
+//  3. a Takeout Records.json of about 1 GB, with its peak JS heap (< 256 MiB, sampled every 5 ms),
+//     in MB/s against JSON.parse of a 100 MB piece of the same content in the same page (>= 0.67 of
+//     its speed).
 // Every import's longest task (<= 200 ms), and seconds per million points. Median of `runs` (3)
 // after a warm-up round; the 1 GB import once. The files are written once into bench/out/.
 // Exits 1 when a target is missed.
@@ -38,9 +38,11 @@ const files = {
 
 const step = (what) => process.stderr.write(`  ${new Date().toISOString().slice(11, 19)} ${what}\n`);
 
-async function timeImport(page, path) {
+// Its peak JS heap is sampled where it is a figure (`heap`), the Records.json import; the other
+// imports are timed against floors that are not sampled.
+async function timeImport(page, path, heap = false) {
   step(`importing ${path.split('/').at(-1)}`);
-  await page.evaluate(armAction, IMPORTED);
+  await page.evaluate(armAction, { ...IMPORTED, heap });
   await page.locator('#zip').setInputFiles(path);
   const result = await page.evaluate(() => window.__run);
   if (result.text.startsWith('가져오기 실패')) throw new Error(`the import failed: ${result.text}`);
@@ -79,7 +81,7 @@ async function phoneYears(browser) {
 
 async function gigabyte(browser) {
   const page = await freshPage(browser);
-  const records = await timeImport(page, files.records);
+  const records = await timeImport(page, files.records, true);
   const points = await page.evaluate(keepStoredDays);
   // After the import, so that none of the parse's garbage counts in the import's heap.
   await page.evaluate(addInputs, ['piece']);
@@ -92,7 +94,7 @@ async function gigabyte(browser) {
 await withBrowser(async (browser) => {
   const goals = targets();
   const runs = { first: [], again: [], floor: [], stored: [], borrowed: [] };
-  let longest = 0;
+  const longest = { first: 0, again: 0, borrowed: 0, records: 0 };
   let points = 0;
   let texts = {};
   for (let round = 0; round <= RUNS; round++) {
@@ -104,12 +106,14 @@ await withBrowser(async (browser) => {
     runs.floor.push(empty.floor.ms);
     runs.stored.push(empty.stored.ms);
     runs.borrowed.push(borrowed.ms);
-    longest = Math.max(longest, empty.first.longest, empty.again.longest, borrowed.longest);
+    for (const [name, run] of [['first', empty.first], ['again', empty.again], ['borrowed', borrowed]]) {
+      longest[name] = Math.max(longest[name], run.longest);
+    }
     points = empty.points;
     texts = { first: empty.first.text, again: empty.again.text, borrowed: borrowed.text };
   }
   const big = await gigabyte(browser);
-  longest = Math.max(longest, big.records.longest);
+  longest.records = big.records.longest;
 
   const [first, again, floor, stored, borrowed] = ['first', 'again', 'floor', 'stored', 'borrowed'].map((name) => median(runs[name]));
   const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
@@ -134,6 +138,9 @@ await withBrowser(async (browser) => {
     + perMillion(big.records.ms, big.points));
   console.log(`  peak JS heap ${(big.records.peak / MiB).toFixed(0)} MiB ${goals.check(big.records.peak / MiB, 255)}`);
   console.log(`    "${big.records.text}"`);
-  console.log(`longest main-thread task during the imports: ${longest.toFixed(0)} ms ${goals.check(longest, 200)}`);
+  const most = Math.max(...Object.values(longest));
+  console.log(`longest main-thread task during the imports: ${most.toFixed(0)} ms ${goals.check(most, 200)} `
+    + `(into an empty store ${longest.first.toFixed(0)}, again ${longest.again.toFixed(0)}, `
+    + `beside the phone's ${longest.borrowed.toFixed(0)}, Records.json ${longest.records.toFixed(0)})`);
   process.exitCode = goals.met ? 0 : 1;
 });
