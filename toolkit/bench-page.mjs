@@ -85,12 +85,25 @@ export async function timeDateChange(date) {
 // task the main thread ran is noted (the page cannot paint during one) and,
 // unless `heap` is false, the JS heap is sampled. (The samples cost the page's
 // thread a few per cent of its time: an action timed against a floor that is
-// not sampled is not sampled either.)
-export function armAction({ id, event, done, heap = true }) {
+// not sampled is not sampled either.) With `shown`, the id of an element the
+// action shows and hides again (the import's "N / M MB" while the file is
+// read), `phase` is the time until it is hidden.
+export function armAction({ id, event, done, heap = true, shown = null }) {
   const status = document.getElementById('status');
   const final = new RegExp(done);
   window.__run = new Promise((resolve) => {
     let started = 0;
+    let phase = null;
+    if (shown) {
+      const element = document.getElementById(shown);
+      let seen = false;
+      new MutationObserver((_, observer) => {
+        seen ||= !element.hidden;
+        if (!seen || !element.hidden) return;
+        phase = performance.now() - started;
+        observer.disconnect();
+      }).observe(element, { attributes: true, attributeFilter: ['hidden'] });
+    }
     let peak = heap ? performance.memory.usedJSHeapSize : null;
     let longest = 0;
     const tasks = new PerformanceObserver((list) => {
@@ -117,7 +130,7 @@ export function armAction({ id, event, done, heap = true }) {
       requestAnimationFrame(() => setTimeout(() => {
         for (const task of tasks.takeRecords()) if (task.startTime >= started) longest = Math.max(longest, task.duration);
         tasks.disconnect();
-        resolve({ ms, text, peak, longest });
+        resolve({ ms, text, peak, longest, phase });
       }, 50));
     }).observe(status, { childList: true, characterData: true, subtree: true });
   });

@@ -42,11 +42,11 @@ const step = (what) => process.stderr.write(`  ${new Date().toISOString().slice(
 // imports are timed against floors that are not sampled.
 async function timeImport(page, path, heap = false) {
   step(`importing ${path.split('/').at(-1)}`);
-  await page.evaluate(armAction, { ...IMPORTED, heap });
+  await page.evaluate(armAction, { ...IMPORTED, heap, shown: 'import-amount' });
   await page.locator('#zip').setInputFiles(path);
   const result = await page.evaluate(() => window.__run);
   if (result.text.startsWith('가져오기 실패')) throw new Error(`the import failed: ${result.text}`);
-  step(`${(result.ms / 1000).toFixed(1)} s: ${result.text}`);
+  step(`${(result.ms / 1000).toFixed(1)} s (the file read in ${(result.phase / 1000).toFixed(1)} s): ${result.text}`);
   return result;
 }
 
@@ -121,6 +121,9 @@ await withBrowser(async (browser) => {
   console.log(`imports from elsewhere, Chromium ${browser.version()}, median of ${RUNS} runs`);
   console.log(`Timeline.json: ${(sizeOf(files.timeline) / MiB).toFixed(1)} MiB, ${points.toLocaleString('en-US')} points stored`);
   console.log(`  floor: JSON.parse(await file.text()) + the same days in one transaction ${s(floor)}`);
+  const each = (name) => runs[name].map((ms) => (ms / 1000).toFixed(2)).join(' ');
+  console.log(`  (each run, s: floor ${each('floor')}; into an empty store ${each('first')}; again ${each('again')}; `
+    + `beside the phone's ${each('borrowed')})`);
   console.log(`  (the same with the days as the store keeps them, in columns               ${s(stored)}: `
     + `the import ${(first / stored).toFixed(2)}x, again ${(again / stored).toFixed(2)}x, beside the phone's ${(borrowed / stored).toFixed(2)}x)`);
   console.log(`  into an empty store              ${s(first)}  ${(first / floor).toFixed(2)}x ${goals.check(first / floor, 1.5)}  `
@@ -136,6 +139,9 @@ await withBrowser(async (browser) => {
   console.log(`  imported in ${s(big.records.ms)}: ${rate.toFixed(0)} MB/s, JSON.parse of its 100 MB piece ${big.pieceRate.toFixed(0)} MB/s: `
     + `${(rate / big.pieceRate).toFixed(2)} of its speed ${goals.atLeast(rate / big.pieceRate, 0.67)}  `
     + perMillion(big.records.ms, big.points));
+  const reading = sizeOf(files.records) / 1e6 / (big.records.phase / 1000);
+  console.log(`  of which reading the file (until its "N / M MB" goes) ${s(big.records.phase)}: ${reading.toFixed(0)} MB/s, `
+    + `${(reading / big.pieceRate).toFixed(2)} of JSON.parse's speed; writing the days ${s(big.records.ms - big.records.phase)}`);
   console.log(`  peak JS heap ${(big.records.peak / MiB).toFixed(0)} MiB ${goals.check(big.records.peak / MiB, 255)}`);
   console.log(`    "${big.records.text}"`);
   const most = Math.max(...Object.values(longest));
