@@ -101,7 +101,8 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   const away = { lat: 37.4, lon: 127.3 };
   await importDays(page, { [D1]: [point(D1, '08:00:00', away), point(D1, '19:00:00', away)] });
   const phone = (await days(page))[0];
-  const track = F.gpxTrackText([[at(A, D1, '10:00:00'), at(A, D2, '10:00:00'), at(B, D2, '10:05:00')]]);
+  // The track's day is given out of order, two points in one second: the second import knows it all the same.
+  const track = F.gpxTrackText([[at(A, D1, '10:00:00'), at(B, D2, '10:05:00'), at(A, D2, '10:00:00'), { ...B, ms: seoul(D2, '10:05:00') + 400 }]]);
   await choose(page, 'track.gpx', track);
   await expect(page.locator('#status')).toHaveText(fromGpx(1) + keptApp(1));
   expect((await days(page))[0]).toEqual(phone);
@@ -150,7 +151,7 @@ test('points staged in the store make the very days that points held in memory m
       });
       await Promise.all(gathered.staging);
       const days = [];
-      for await (const batch of dayBatches(gathered)) {
+      for await (const batch of dayBatches(gathered, new Map())) {
         for (const { date, columns: { ms, lat, lon }, named } of batch) days.push({ date, ms: [...ms], lat: [...lat], lon: [...lon], named: [...named] });
       }
       await dropStaged('staging-test');
