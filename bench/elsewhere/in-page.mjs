@@ -54,6 +54,27 @@ export async function timeFloor({ name, form }) {
   return { ms, parse: parsed - started, members: Object.keys(value).length };
 }
 
+// The phone's own days from `first` to `last` read once, a hundred at a time: what any import
+// that borrows their addresses must do at least. Answers how long it took and how many were read.
+export async function timePhoneDays({ first, last }) {
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('wayloom');
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  const hundred = (from, open) => new Promise((resolve, reject) => {
+    const read = db.transaction('days').objectStore('days').getAll(IDBKeyRange.bound(from, last, open), 100);
+    read.onsuccess = () => resolve(read.result);
+    read.onerror = () => reject(read.error);
+  });
+  const started = performance.now();
+  let count = 0;
+  for (let days = await hundred(first, false); days.length; days = await hundred(days.at(-1).date, true)) count += days.length;
+  const ms = performance.now() - started;
+  db.close();
+  return { ms, count };
+}
+
 // JSON.parse of a whole file read at once, in megabytes a second.
 export async function parseRate(name) {
   const file = document.getElementById(`bench-${name}`).files[0];

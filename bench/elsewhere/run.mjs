@@ -7,7 +7,8 @@
 //     file again over what it stored, which writes nothing (<= 0.7x). Beside it, the floor that
 //     writes the days as the store keeps them (their points in columns, far cheaper to write);
 //  2. the same file into a store holding three years of the phone's own days around the same
-//     places, so that addresses are borrowed (<= 2x the floor);
+//     places, so that addresses are borrowed (<= 2x the floor); beside it, how long reading those
+//     days once takes (the floor reads none of them);
 //  3. a Takeout Records.json of about 1 GB, with its peak JS heap (< 256 MiB, sampled every 5 ms),
 //     in MB/s against JSON.parse of a 100 MB piece of the same content in the same page (>= 0.67 of
 //     its speed).
@@ -21,12 +22,13 @@ import { median, targets } from '../../toolkit/bench.mjs';
 import { XLSX } from '../../toolkit/days.mjs';
 import { INDEX_BUILT } from '../../toolkit/page-texts.mjs';
 import { timelineFile, recordsFile, sizeOf, PLACES } from './files.mjs';
-import { addInputs, keepStoredDays, timeFloor, parseRate, writeAppYears } from './in-page.mjs';
+import { addInputs, keepStoredDays, timeFloor, parseRate, writeAppYears, timePhoneDays } from './in-page.mjs';
 
 isolate();
 const RUNS = Number(process.argv[2] || 3);
 const MiB = 1024 * 1024;
 const SETTLE_MS = 10_000;
+const PHONE_YEARS = { first: '2016-01-01', last: '2018-12-31', count: 1096, perDay: 500 };  // three years' days
 const IMPORTED = { id: 'zip', event: 'change', done: '가져왔습니다\\.|^새로 가져올 기록이 없습니다|^가져오기 실패' };
 
 console.log('writing the files (once) ...');
@@ -69,14 +71,16 @@ async function emptyStore(browser) {
 async function phoneYears(browser) {
   const page = await freshPage(browser, 'before-the-page');
   step('writing three years of the phone\'s own days');
-  await page.evaluate(writeAppYears, { first: '2016-01-01', count: 1096, perDay: 500, places: PLACES, type: XLSX });
+  await page.evaluate(writeAppYears, { ...PHONE_YEARS, places: PLACES, type: XLSX });
   step('building their digests');
   await page.goto(ORIGIN);
   await page.waitForFunction((text) => document.getElementById('status').textContent === text, INDEX_BUILT, { timeout: 300_000 });
   await new Promise((done) => setTimeout(done, SETTLE_MS));
   const borrowed = await timeImport(page, files.timeline);
+  const phone = await page.evaluate(timePhoneDays, PHONE_YEARS);
+  if (phone.count !== PHONE_YEARS.count) throw new Error(`read ${phone.count} of the phone's days`);
   await page.context().close();
-  return borrowed;
+  return { ...borrowed, phone };
 }
 
 async function gigabyte(browser) {
@@ -93,7 +97,7 @@ async function gigabyte(browser) {
 
 await withBrowser(async (browser) => {
   const goals = targets();
-  const runs = { first: [], again: [], floor: [], stored: [], borrowed: [] };
+  const runs = { first: [], again: [], floor: [], stored: [], borrowed: [], phone: [] };
   const longest = { first: 0, again: 0, borrowed: 0, records: 0 };
   let points = 0;
   let texts = {};
@@ -106,6 +110,7 @@ await withBrowser(async (browser) => {
     runs.floor.push(empty.floor.ms);
     runs.stored.push(empty.stored.ms);
     runs.borrowed.push(borrowed.ms);
+    runs.phone.push(borrowed.phone.ms);
     for (const [name, run] of [['first', empty.first], ['again', empty.again], ['borrowed', borrowed]]) {
       longest[name] = Math.max(longest[name], run.longest);
     }
@@ -115,7 +120,7 @@ await withBrowser(async (browser) => {
   const big = await gigabyte(browser);
   longest.records = big.records.longest;
 
-  const [first, again, floor, stored, borrowed] = ['first', 'again', 'floor', 'stored', 'borrowed'].map((name) => median(runs[name]));
+  const [first, again, floor, stored, borrowed, phone] = ['first', 'again', 'floor', 'stored', 'borrowed', 'phone'].map((name) => median(runs[name]));
   const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
   const perMillion = (ms, n) => `${(ms / 1000 / (n / 1e6)).toFixed(2)} s per million points`;
   console.log(`imports from elsewhere, Chromium ${browser.version()}, median of ${RUNS} runs`);
@@ -134,6 +139,8 @@ await withBrowser(async (browser) => {
   console.log(`  beside three years of the phone's ${s(borrowed)}  ${(borrowed / floor).toFixed(2)}x ${goals.check(borrowed / floor, 2)}  `
     + perMillion(borrowed, points));
   console.log(`    "${texts.borrowed}"`);
+  console.log(`    (reading the phone's ${PHONE_YEARS.count.toLocaleString('en-US')} days once, as borrowing their addresses must, ${s(phone)}; `
+    + `the import against the floor plus that reading: ${(borrowed / (floor + phone)).toFixed(2)}x)`);
   const rate = sizeOf(files.records) / 1e6 / (big.records.ms / 1000);
   console.log(`Records.json: ${(sizeOf(files.records) / MiB).toFixed(0)} MiB, ${big.points.toLocaleString('en-US')} points stored`);
   console.log(`  imported in ${s(big.records.ms)}: ${rate.toFixed(0)} MB/s, JSON.parse of its 100 MB piece ${big.pieceRate.toFixed(0)} MB/s: `
