@@ -217,8 +217,11 @@ test('a point borrows the address the phone recorded within 30 m, is found by it
 });
 
 // Among many recorded points, crowded and sparse, each point takes the very nearest one's address:
-// checked against every recorded point's distance.
-test('each point borrows from the nearest of many recorded points, where they crowd and where they are few', async ({ page }) => {
+// checked against every recorded point's distance. The worker finds them, or the page where no
+// worker starts.
+for (const worker of [true, false]) {
+test(`each point borrows from the nearest of many recorded points, where they crowd and where they are few${worker ? '' : ', without a worker'}`, async ({ page }) => {
+  if (!worker) await page.evaluate(() => { window.Worker = undefined; });
   let seed = 11;
   const rand = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
   const around = (metres) => ({ lat: 37.55 + (rand() - 0.5) * 2 * metres / 111195, lon: 127.0 + (rand() - 0.5) * 2 * metres / 88100 });
@@ -247,6 +250,7 @@ test('each point borrows from the nearest of many recorded points, where they cr
   expect(borrowed).toBeGreaterThan(100);
   expect(borrowed).toBeLessThan(300);
 });
+}
 
 test('a day from elsewhere is a day like any other: counted in its year, moved to the bin and back whole', async ({ page }) => {
   await choose(page, 'walk.gpx', F.gpxTrackText([[at(A, D1, '09:00:00'), at(B, D1, '09:05:00')]]));
