@@ -69,7 +69,9 @@ export async function timePhoneDays({ first, last }) {
   });
   const started = performance.now();
   let count = 0;
-  for (let days = await hundred(first, false); days.length; days = await hundred(days.at(-1).date, true)) count += days.length;
+  for (let days = await hundred(first, false); days.length; days = days.at(-1).date < last ? await hundred(days.at(-1).date, true) : []) {
+    count += days.length;
+  }
   const ms = performance.now() - started;
   db.close();
   return { ms, count };
