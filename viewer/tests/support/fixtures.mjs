@@ -14,9 +14,12 @@ export function seoul(date, time = '00:00:00') {
 export const TODAY = '2024-03-09';
 export const NOW = seoul(TODAY, '10:00:00');
 
-// Fake timers stopped at `time`: the 5-second poll runs only when a test says so.
+// Fake timers stopped at `time`: the 5-second poll runs only when a test says so. The clock is
+// installed a minute early and runs until paused, which only goes forward: on a busy machine a
+// second between the two was not always enough. (It is installed before the page opens: no
+// timer of the page runs in that minute.)
 export async function pauseClock(page, time = NOW) {
-  await page.clock.install({ time: time - 1000 });
+  await page.clock.install({ time: time - 60_000 });
   await page.clock.pauseAt(time);
 }
 
