@@ -84,6 +84,8 @@ test('an empty date shows no records without opening a transaction', async ({ pa
   await openWithStored(page, [MARCH_8]);
   await showDate(page, '2024-03-08');
   await expect(page.locator('#count')).toHaveText(countLine('2024-03-08', 3));
+  // The stored day's index is built in the background, with transactions of its own.
+  await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
   const before = await page.evaluate(() => window.__transactions);
 
   await showDate(page, '');
