@@ -10,8 +10,9 @@ export function addInputs(names) {
 
 // The days an import stored, kept in the page for the floors to write again (not timed): as days
 // of points, as the page reads them (and as a route file holds a day), and as the store keeps
-// them; fresh copies (objects read back from a store are slower to write again). Answers the
-// number of points.
+// them; fresh copies (objects read back from a store are slower to write again). Only the days
+// brought from elsewhere: a store may hold the phone's own days beside them. Answers the number of
+// points.
 export async function keepStoredDays() {
   const db = await new Promise((resolve, reject) => {
     const open = indexedDB.open('wayloom');
@@ -24,8 +25,9 @@ export async function keepStoredDays() {
     all.onerror = () => reject(all.error);
   });
   db.close();
-  const days = await getDays(kept.map((day) => day.date));
-  window.__days = { points: JSON.parse(JSON.stringify(days)), stored: structuredClone(kept) };
+  const imported = kept.filter((day) => day.sources);
+  const days = await getDays(imported.map((day) => day.date));
+  window.__days = { points: JSON.parse(JSON.stringify(days)), stored: structuredClone(imported) };
   return days.reduce((n, day) => n + day.points.length, 0);
 }
 

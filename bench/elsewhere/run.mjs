@@ -7,8 +7,9 @@
 //     file again over what it stored, which writes nothing (<= 0.7x). Beside it, the floor that
 //     writes the days as the store keeps them (their points in columns, far cheaper to write);
 //  2. the same file into a store holding three years of the phone's own days around the same
-//     places, so that addresses are borrowed (<= 2x the floor); beside it, how long reading those
-//     days once takes (the floor reads none of them);
+//     places, so that addresses are borrowed (<= 2x the floor, which there writes the same days
+//     as that import stored them: with the addresses they borrowed); beside it, the floor of the
+//     first import, and how long reading the phone's days once takes (no floor reads them);
 //  3. a Takeout Records.json of about 1 GB, with its peak JS heap (< 256 MiB, sampled every 5 ms),
 //     in MB/s against JSON.parse of a 100 MB piece of the same content in the same page (>= 0.67 of
 //     its speed).
@@ -79,8 +80,12 @@ async function phoneYears(browser) {
   const borrowed = await timeImport(page, files.timeline);
   const phone = await page.evaluate(timePhoneDays, PHONE_YEARS);
   if (phone.count !== PHONE_YEARS.count) throw new Error(`read ${phone.count} of the phone's days`);
+  await page.evaluate(keepStoredDays);
+  await page.evaluate(addInputs, ['timeline']);
+  await page.locator('#bench-timeline').setInputFiles(files.timeline);
+  const floor = await page.evaluate(timeFloor, { name: 'timeline', form: 'points' });
   await page.context().close();
-  return { ...borrowed, phone };
+  return { ...borrowed, phone, floor };
 }
 
 async function gigabyte(browser) {
@@ -97,7 +102,7 @@ async function gigabyte(browser) {
 
 await withBrowser(async (browser) => {
   const goals = targets();
-  const runs = { first: [], again: [], floor: [], stored: [], borrowed: [], phone: [] };
+  const runs = { first: [], again: [], floor: [], stored: [], borrowed: [], phone: [], borrowedFloor: [] };
   const longest = { first: 0, again: 0, borrowed: 0, records: 0 };
   let points = 0;
   let texts = {};
@@ -111,6 +116,7 @@ await withBrowser(async (browser) => {
     runs.stored.push(empty.stored.ms);
     runs.borrowed.push(borrowed.ms);
     runs.phone.push(borrowed.phone.ms);
+    runs.borrowedFloor.push(borrowed.floor.ms);
     for (const [name, run] of [['first', empty.first], ['again', empty.again], ['borrowed', borrowed]]) {
       longest[name] = Math.max(longest[name], run.longest);
     }
@@ -120,7 +126,8 @@ await withBrowser(async (browser) => {
   const big = await gigabyte(browser);
   longest.records = big.records.longest;
 
-  const [first, again, floor, stored, borrowed, phone] = ['first', 'again', 'floor', 'stored', 'borrowed', 'phone'].map((name) => median(runs[name]));
+  const [first, again, floor, stored, borrowed, phone, borrowedFloor] = ['first', 'again', 'floor', 'stored', 'borrowed', 'phone', 'borrowedFloor']
+    .map((name) => median(runs[name]));
   const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
   const perMillion = (ms, n) => `${(ms / 1000 / (n / 1e6)).toFixed(2)} s per million points`;
   console.log(`imports from elsewhere, Chromium ${browser.version()}, median of ${RUNS} runs`);
@@ -136,11 +143,14 @@ await withBrowser(async (browser) => {
   console.log(`    "${texts.first}"`);
   console.log(`  the same file again              ${s(again)}  ${(again / floor).toFixed(2)}x ${goals.check(again / floor, 0.7)}`);
   console.log(`    "${texts.again}"`);
-  console.log(`  beside three years of the phone's ${s(borrowed)}  ${(borrowed / floor).toFixed(2)}x ${goals.check(borrowed / floor, 2)}  `
+  console.log(`  floor beside the phone's days: the same days with the addresses they borrowed ${s(borrowedFloor)} `
+    + `(each run, s: ${each('borrowedFloor')})`);
+  console.log(`  beside three years of the phone's ${s(borrowed)}  ${(borrowed / borrowedFloor).toFixed(2)}x ${goals.check(borrowed / borrowedFloor, 2)}  `
     + perMillion(borrowed, points));
   console.log(`    "${texts.borrowed}"`);
-  console.log(`    (reading the phone's ${PHONE_YEARS.count.toLocaleString('en-US')} days once, as borrowing their addresses must, ${s(phone)}; `
-    + `the import against the floor plus that reading: ${(borrowed / (floor + phone)).toFixed(2)}x)`);
+  console.log(`    (against the first import's floor, whose days have no addresses, ${(borrowed / floor).toFixed(2)}x; reading the phone's `
+    + `${PHONE_YEARS.count.toLocaleString('en-US')} days once, as borrowing their addresses must, ${s(phone)}, and the import against `
+    + `the floor plus that reading ${(borrowed / (borrowedFloor + phone)).toFixed(2)}x)`);
   const rate = sizeOf(files.records) / 1e6 / (big.records.ms / 1000);
   console.log(`Records.json: ${(sizeOf(files.records) / MiB).toFixed(0)} MiB, ${big.points.toLocaleString('en-US')} points stored`);
   console.log(`  imported in ${s(big.records.ms)}: ${rate.toFixed(0)} MB/s, JSON.parse of its 100 MB piece ${big.pieceRate.toFixed(0)} MB/s: `
