@@ -14,18 +14,7 @@ export function addInputs(names) {
 // brought from elsewhere: a store may hold the phone's own days beside them. Answers the number of
 // points.
 export async function keepStoredDays() {
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('wayloom');
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  const kept = await new Promise((resolve, reject) => {
-    const all = db.transaction('days').objectStore('days').getAll();
-    all.onsuccess = () => resolve(all.result);
-    all.onerror = () => reject(all.error);
-  });
-  db.close();
-  const imported = kept.filter((day) => day.sources);
+  const imported = (await readStore((days) => days.getAll())).filter((day) => day.sources);
   const days = await getDays(imported.map((day) => day.date));
   window.__days = { points: JSON.parse(JSON.stringify(days)), stored: structuredClone(imported) };
   return days.reduce((n, day) => n + day.points.length, 0);
@@ -59,24 +48,13 @@ export async function timeFloor({ name, form }) {
 // The phone's own days from `first` to `last` read once, a hundred at a time: what any import
 // that borrows their addresses must do at least. Answers how long it took and how many were read.
 export async function timePhoneDays({ first, last }) {
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('wayloom');
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  const hundred = (from, open) => new Promise((resolve, reject) => {
-    const read = db.transaction('days').objectStore('days').getAll(IDBKeyRange.bound(from, last, open), 100);
-    read.onsuccess = () => resolve(read.result);
-    read.onerror = () => reject(read.error);
-  });
+  const hundred = (from, open) => readStore((days) => days.getAll(IDBKeyRange.bound(from, last, open), 100));
   const started = performance.now();
   let count = 0;
   for (let days = await hundred(first, false); days.length; days = days.at(-1).date < last ? await hundred(days.at(-1).date, true) : []) {
     count += days.length;
   }
-  const ms = performance.now() - started;
-  db.close();
-  return { ms, count };
+  return { ms: performance.now() - started, count };
 }
 
 // JSON.parse of a whole file read at once, in megabytes a second.

@@ -220,36 +220,36 @@ test('a point borrows the address the phone recorded within 30 m, is found by it
 // checked against every recorded point's distance. The worker finds them, or the page where no
 // worker starts.
 for (const worker of [true, false]) {
-test(`each point borrows from the nearest of many recorded points, where they crowd and where they are few${worker ? '' : ', without a worker'}`, async ({ page }) => {
-  if (!worker) await page.evaluate(() => { window.Worker = undefined; });
-  let seed = 11;
-  const rand = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
-  const around = (metres) => ({ lat: 37.55 + (rand() - 0.5) * 2 * metres / 111195, lon: 127.0 + (rand() - 0.5) * 2 * metres / 88100 });
-  const recorded = Array.from({ length: 400 }, (_, i) => {
-    const time = `${String(8 + Math.floor(i / 60)).padStart(2, '0')}:${String(i % 60).padStart(2, '0')}:00`;
-    return point(D1, time, { ...around(i < 300 ? 10 : 200), road: `기록 ${i}` });
-  });
-  await importDays(page, { [D1]: recorded });
-  const track = Array.from({ length: 300 }, (_, i) => ({ ...around(60), ms: seoul(D2, '09:00:00') + i * 10000 }));
-  await choose(page, 'walk.gpx', F.gpxTrackText([track]));
-  await expect(page.locator('#status')).toHaveText(fromGpx(1));
+  test(`each point borrows from the nearest of many recorded points, where they crowd and where they are few${worker ? '' : ', without a worker'}`, async ({ page }) => {
+    if (!worker) await page.evaluate(() => { window.Worker = undefined; });
+    let seed = 11;
+    const rand = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
+    const around = (metres) => ({ lat: 37.55 + (rand() - 0.5) * 2 * metres / 111195, lon: 127.0 + (rand() - 0.5) * 2 * metres / 88100 });
+    const recorded = Array.from({ length: 400 }, (_, i) => {
+      const time = `${String(8 + Math.floor(i / 60)).padStart(2, '0')}:${String(i % 60).padStart(2, '0')}:00`;
+      return point(D1, time, { ...around(i < 300 ? 10 : 200), road: `기록 ${i}` });
+    });
+    await importDays(page, { [D1]: recorded });
+    const track = Array.from({ length: 300 }, (_, i) => ({ ...around(60), ms: seoul(D2, '09:00:00') + i * 10000 }));
+    await choose(page, 'walk.gpx', F.gpxTrackText([track]));
+    await expect(page.locator('#status')).toHaveText(fromGpx(1));
 
-  const rad = Math.PI / 180;
-  const metres = (a, b) => 2 * 6371008.8 * Math.asin(Math.sqrt(Math.sin((b.lat - a.lat) * rad / 2) ** 2
-    + Math.cos(a.lat * rad) * Math.cos(b.lat * rad) * Math.sin((b.lon - a.lon) * rad / 2) ** 2));
-  const [, imported] = await days(page);
-  let borrowed = 0;
-  imported.points.forEach(([, lat, lon, , road, , near], i) => {
-    const distances = recorded.map((p) => metres({ lat, lon }, p));
-    const least = Math.min(...distances);
-    const nearest = recorded.filter((p, k) => distances[k] <= least + 0.01).map((p) => p.road);
-    const want = Math.round(least) <= 30 ? { near: Math.round(least), roads: nearest } : { near: undefined, roads: [''] };
-    expect({ near, nearest: want.roads.includes(road) }, `point ${i}, ${road}`).toEqual({ near: want.near, nearest: true });
-    borrowed += near !== undefined;
+    const rad = Math.PI / 180;
+    const metres = (a, b) => 2 * 6371008.8 * Math.asin(Math.sqrt(Math.sin((b.lat - a.lat) * rad / 2) ** 2
+      + Math.cos(a.lat * rad) * Math.cos(b.lat * rad) * Math.sin((b.lon - a.lon) * rad / 2) ** 2));
+    const [, imported] = await days(page);
+    let borrowed = 0;
+    imported.points.forEach(([, lat, lon, , road, , near], i) => {
+      const distances = recorded.map((p) => metres({ lat, lon }, p));
+      const least = Math.min(...distances);
+      const nearest = recorded.filter((p, k) => distances[k] <= least + 0.01).map((p) => p.road);
+      const want = Math.round(least) <= 30 ? { near: Math.round(least), roads: nearest } : { near: undefined, roads: [''] };
+      expect({ near, nearest: want.roads.includes(road) }, `point ${i}, ${road}`).toEqual({ near: want.near, nearest: true });
+      borrowed += near !== undefined;
+    });
+    expect(borrowed).toBeGreaterThan(100);
+    expect(borrowed).toBeLessThan(300);
   });
-  expect(borrowed).toBeGreaterThan(100);
-  expect(borrowed).toBeLessThan(300);
-});
 }
 
 test('a day from elsewhere is a day like any other: counted in its year, moved to the bin and back whole', async ({ page }) => {
