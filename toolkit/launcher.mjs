@@ -9,9 +9,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { once } from 'node:events';
 import { eventually } from './eventually.mjs';
+import { LAUNCHER_BIN, PAGE_FILE } from './built.mjs';
 
-const root = path.resolve(import.meta.dirname, '..');
-const bin = process.env.WAYLOOM_BIN || path.join(root, 'build/wayloom');
+const bin = LAUNCHER_BIN;
 const runner = (process.env.WAYLOOM_RUNNER || '').split(' ').filter(Boolean);
 
 // The Windows launcher (run on Windows or under Wine) opens the browser with
@@ -139,14 +139,14 @@ async function servedPage() {
 
 // For the page tests (Playwright's globalSetup), the Firefox suite, the
 // screenshots and the benchmarks: the launcher serving the current
-// viewer/index.html for the whole run. A launcher already serving that page is
+// page (the one the build assembled) for the whole run. A launcher already serving that page is
 // used as it is. Resolves to the function that stops it.
 export default async function startLauncher() {
-  const page = readFileSync(path.join(root, 'viewer/index.html'));
+  const page = readFileSync(PAGE_FILE);
   if (await portAnswers()) {
     const served = await servedPage().catch(() => null);
     if (served && served.equals(page)) return () => {};
-    throw new Error('port 8765 is held by something that does not serve the current viewer/index.html; '
+    throw new Error('port 8765 is held by something that does not serve the page just built; '
       + 'stop it, or run the tests through scripts/isolated.sh');
   }
   const serving = await serveFromScratch({ morePath: ['/usr/bin', '/bin'] });

@@ -9,7 +9,6 @@
 //   node bench/day/run.mjs [runs]
 import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../../toolkit/chromium.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
@@ -18,13 +17,14 @@ import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { median, targets } from '../../toolkit/bench.mjs';
 import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import * as bench from './in-page.mjs';
+import { PAGE_FILE } from '../../toolkit/built.mjs';
 
 const ORIGIN = 'http://localhost:8765/';
 const RUNS = Number(process.argv[2] || 5);
 const DATES = ['2024-03-08', '2024-03-09'];
 const SHORT = ['2024-03-06', '2024-03-07'];  // days of 2,000 points, for phone speed
 const THROTTLE = 4;
-const html = readFileSync(resolve(import.meta.dirname, '../../viewer/index.html'));
+const html = readFileSync(PAGE_FILE);
 const days = DATES.map((date) => ({ date, points: dayPoints(date, { count: 10000, seed: 3 }) }));
 const texts = Object.fromEntries(days.map((d) => [d.date, JSON.stringify(d.points)]));
 const shortTexts = Object.fromEntries(SHORT.map((date) => [date, JSON.stringify(dayPoints(date, { count: 2000, seed: 3 }))]));

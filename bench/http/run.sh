@@ -47,7 +47,7 @@ pids+=("$launcher")
 # nginx on a free loopback port, one worker like the launcher's one thread.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 mkdir -p "$work/www" "$work/nginx/logs"
-cp viewer/index.html "$work/www/index.html"
+cp build/viewer/index.html "$work/www/index.html"
 cat >"$work/nginx.conf" <<CONF
 worker_processes 1;
 daemon off;
@@ -95,7 +95,7 @@ launcher_rate=$(rate 8765)
 nginx_rate=$(rate "$port")
 
 awk -v l="$launcher_rate" -v n="$nginx_rate" -v rss="$rss" -v hwm="$hwm" 'BEGIN {
-  printf "page bytes:              %d\n", '"$(wc -c <viewer/index.html)"'
+  printf "page bytes:              %d\n", '"$(wc -c <build/viewer/index.html)"'
   printf "launcher:                %10.0f req/s\n", l
   printf "nginx (1 worker):        %10.0f req/s\n", n
   printf "launcher / nginx:        %10.2f   (target >= 0.80)\n", l / n

@@ -8,7 +8,6 @@
 // Prints medians and ratios; exits 1 when a target is missed.
 //   node bench/overview/run.mjs [runs]
 import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { chromiumOptions } from '../../toolkit/chromium.mjs';
 import { writeYears } from '../../toolkit/years.mjs';
@@ -18,10 +17,11 @@ import { INDEX_BUILT, countLine } from '../../toolkit/page-texts.mjs';
 import { median, targets } from '../../toolkit/bench.mjs';
 import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import * as bench from './in-page.mjs';
+import { PAGE_FILE } from '../../toolkit/built.mjs';
 
 const ORIGIN = 'http://localhost:8765/';
 const RUNS = Number(process.argv[2] || 3);
-const html = readFileSync(resolve(import.meta.dirname, '../../viewer/index.html'));
+const html = readFileSync(PAGE_FILE);
 const TEN_YEARS = { first: '2015-01-01', last: '2024-12-31' };
 const YEAR = { first: '2019-01-01', last: '2019-12-31' };
 const MONTH = { first: '2025-03-01', last: '2025-03-31' };

@@ -4,14 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { servingForFile } from './serving.mjs';
 import { exchange, parseReplies, connect } from '../../../toolkit/raw-http.mjs';
 import { eventually } from '../../../toolkit/eventually.mjs';
 import { requestTable, SENTINEL } from '../../../toolkit/request-table.mjs';
+import { PAGE_FILE } from '../../../toolkit/built.mjs';
 
-const page = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../viewer/index.html'));
+const page = readFileSync(PAGE_FILE);
 const NOT_FOUND = '404 page not found\n';
 const PAGE_FIELDS = [
   ['Content-Type', 'text/html; charset=utf-8'],
@@ -30,7 +29,7 @@ function checkReply(reply) {
   assert.equal(reply.header('Content-Length'), String(reply.body.length));
   if (reply.status === 200 && reply.body.length > 0) {
     assert.deepEqual(ownFields(reply), PAGE_FIELDS);
-    assert.ok(reply.body.equals(page), 'the page is viewer/index.html byte for byte');
+    assert.ok(reply.body.equals(page), 'the page is the assembled page byte for byte');
   } else if (reply.status === 200) {
     assert.deepEqual(ownFields(reply), []);
   } else if (reply.status === 404) {
@@ -69,7 +68,7 @@ test('after the whole table, GET / at localhost:8765 gets the page byte for byte
   const { replies: [reply], closed } = await exchange('GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n');
   assert.equal(reply.statusLine, 'HTTP/1.1 200 OK');
   assert.deepEqual(ownFields(reply), PAGE_FIELDS);
-  assert.ok(reply.body.equals(page), 'body equals viewer/index.html byte for byte');
+  assert.ok(reply.body.equals(page), 'body equals the assembled page byte for byte');
   assert.equal(closed, false, 'the connection stays open');
 });
 

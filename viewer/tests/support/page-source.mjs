@@ -5,9 +5,10 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import * as acorn from 'acorn';
 import * as walk from 'acorn-walk';
+import { PAGE_FILE } from '../../../toolkit/built.mjs';
 
 export const ROOT = path.resolve(import.meta.dirname, '../../..');
-const PAGE = path.join(ROOT, 'viewer/index.html');
+const PAGE = PAGE_FILE;
 
 // The page's script, its syntax tree and its comments.
 export function pageScript() {

@@ -1,0 +1,162 @@
+/* ---- the archive reader ---- */
+
+// The fingerprint of each day record read, by the record: the SHA-256 of the hashes of its route
+// file's and its workbook's entries (entryHash), its first 128 bits in hex. Two days with one
+// fingerprint are the same record, so an import need not write again a day the store holds.
+const reading = { prints: new WeakMap() };
+
+function sha256(bytes) {
+  return crypto.subtle.digest('SHA-256', bytes);
+}
+
+// An entry's hash: the SHA-256 of its bytes as they lie in the archive, followed by its method.
+// One entry's is another's only where both hold the same content (the same bytes inflate alike),
+// and hashing the deflated bytes costs a tenth of hashing what they inflate to. (The same day
+// deflated otherwise gets another fingerprint, and is then written again: nothing is lost.)
+function entryHash(data, method) {
+  return sha256(data).then((hash) => sha256(Uint8Array.of(...new Uint8Array(hash), method)));
+}
+
+// The fingerprint from the promises of its entries' hashes.
+async function fingerprint(...parts) {
+  const hashes = await Promise.all(parts);
+  const joined = new Uint8Array(32 * hashes.length);
+  hashes.forEach((hash, k) => joined.set(new Uint8Array(hash), 32 * k));
+  const print = new Uint8Array(await sha256(joined)).subarray(0, 16);
+  return Array.from(print, (b) => (b < 16 ? '0' : '') + b.toString(16)).join('');
+}
+
+// Reads a record archive in memory and returns its day records, or throws with one message.
+// progress(share) hears how much of the work is done, from 0 to 1: reading the entries is the
+// first half, checking the route files the second. offer(day, print) is handed each day made, as
+// soon as its route file is found sound, with the promise of its fingerprint.
+async function readArchive(file, progress = () => {}, offer = () => {}) {
+  if (!file || file.size > MAX_ARCHIVE) fail('50 MB 이하의 기록 ZIP을 선택해 주세요.');
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const view = new DataView(bytes.buffer);
+  const end = endRecordAt(view);
+  if (end < 0) fail(ZIP_UNSURE);
+  const hashes = new Map();
+  const kept = await readEntries(bytes, view, end, hashes, (share) => progress(share / 2));
+  return pairDays(kept, hashes, (share) => progress(0.5 + share / 2), offer);
+}
+
+// The end record must end exactly at the end of the bytes, comment included: where it starts in
+// `view`, or -1.
+function endRecordAt(view) {
+  const length = view.byteLength;
+  for (let p = length - 22; p >= Math.max(0, length - END_SEARCH); p--) {
+    if (view.getUint32(p, true) === 0x06054b50 && p + 22 + view.getUint16(p + 20, true) === length) return p;
+  }
+  return -1;
+}
+
+// Walks the central directory and keeps the route files and day workbooks, inflated, and the
+// promises of their entries' hashes (in `hashes`).
+async function readEntries(bytes, view, end, hashes, progress) {
+  const count = view.getUint16(end + 10, true);
+  let cursor = view.getUint32(end + 16, true);
+  const kept = new Map();
+  let total = 0;
+  for (let i = 0; i < count; i++) {
+    if (cursor + 46 > end || view.getUint32(cursor, true) !== 0x02014b50) fail(ZIP_LIST_BROKEN);
+    const method = view.getUint16(cursor + 10, true);
+    const packed = view.getUint32(cursor + 20, true);
+    const size = view.getUint32(cursor + 24, true);
+    const nameLength = view.getUint16(cursor + 28, true);
+    const local = view.getUint32(cursor + 42, true);
+    const name = utf8.decode(bytes.subarray(cursor + 46, cursor + 46 + nameLength));
+    cursor += 46 + nameLength + view.getUint16(cursor + 30, true) + view.getUint16(cursor + 32, true);
+    if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name)) continue;
+    total += size;
+    if (size > MAX_ENTRY || total > MAX_KEPT || local + 30 > bytes.length || kept.has(name)
+      || view.getUint32(local, true) !== 0x04034b50) fail('지원 범위를 벗어난 ZIP 항목입니다.');
+    const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+    if (start + packed > bytes.length) fail(ZIP_ENTRY_BROKEN);
+    const data = bytes.subarray(start, start + packed);
+    hashes.set(name, entryHash(data, method));
+    if (method === 8) kept.set(name, await inflate(data, size));
+    else if (method === 0 && packed === size) kept.set(name, data);
+    else fail(ZIP_UNSUPPORTED);
+    progress((i + 1) / count);
+    // Inflating goes on in promise callbacks, which the page cannot paint between.
+    await nextTask();
+  }
+  return kept;
+}
+
+// Inflates into a buffer of exactly the declared size and stops at the first byte beyond it.
+// The input goes in small pieces, so even a hostile entry cannot make much output at once.
+async function inflate(data, size) {
+  const out = new Uint8Array(size);
+  const stream = new DecompressionStream('deflate-raw');
+  const writer = stream.writable.getWriter();
+  const reader = stream.readable.getReader();
+  feedPieces(writer, data).catch(() => {});  // its failures also reach the reader
+  let filled = 0;
+  try {
+    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+      if (filled + piece.value.length > size) fail('ZIP 크기 정보 오류');
+      out.set(piece.value, filled);
+      filled += piece.value.length;
+    }
+  } finally {
+    reader.cancel().catch(() => {});
+    writer.abort().catch(() => {});
+  }
+  if (filled !== size) fail('ZIP 크기 정보 오류');
+  return out;
+}
+
+async function feedPieces(writer, data) {
+  for (let at = 0; at < data.length; at += INFLATE_PIECE) {
+    await writer.write(data.subarray(at, at + INFLATE_PIECE));
+  }
+  await writer.close();
+}
+
+// Every entry is read before any route file is parsed; each route file needs its workbook.
+// Between two days the page gets a turn to paint, and the bytes of a day made are let go; the
+// days' fingerprints are finished meanwhile, off the page's thread.
+async function pairDays(kept, hashes, progress, offer) {
+  const routes = [...kept.keys()].filter((name) => name.startsWith('routes/'));
+  const imported = [...kept.keys()].filter((name) => name.startsWith('imported/'));
+  const days = [];
+  const prints = [];
+  for (const name of routes) {
+    const file = JSON.parse(utf8.decode(kept.get(name)));
+    if (!checkRoute(file, name)) fail('이동 기록 형식이 올바르지 않습니다.');
+    const bookName = 'excel/Wayloom_' + file.date + '.xlsx';
+    const book = kept.get(bookName);
+    if (!book) fail(file.date + ' 날짜의 엑셀 파일이 없습니다.');
+    const day = { date: file.date, points: file.points, workbook: new Blob([book], { type: XLSX_TYPE }) };
+    const print = fingerprint(hashes.get(name), hashes.get(bookName));
+    prints.push(print.then((done) => reading.prints.set(day, done)));
+    offer(day, print);
+    days.push(day);
+    kept.delete(name);
+    kept.delete(bookName);
+    progress(days.length / (routes.length + imported.length));
+    await nextTask();
+  }
+  // A backup's days from elsewhere; where the archive holds the phone's own day of a date, that
+  // one is kept, as an import keeps it.
+  const phones = new Set(days.map((day) => day.date));
+  for (const name of imported) {
+    const file = JSON.parse(utf8.decode(kept.get(name)));
+    if (!checkImported(file, name)) fail('이동 기록 형식이 올바르지 않습니다.');
+    kept.delete(name);
+    if (phones.has(file.date)) continue;
+    const day = { date: file.date, points: file.points, sources: file.sources };
+    const print = fingerprint(hashes.get(name));
+    prints.push(print.then((done) => reading.prints.set(day, done)));
+    offer(day, print);
+    days.push(day);
+    progress(days.length / (routes.length + imported.length));
+    await nextTask();
+  }
+  if (!days.length) fail('ZIP에 날짜별 이동 기록이 없습니다.');
+  await Promise.all(prints);
+  return days;
+}
+

@@ -1,0 +1,86 @@
+/* ---- the archive writer ---- */
+
+// Writes ZIP archives as plain as the format allows: deflated entries with their CRC-32 and
+// sizes in both headers (no data descriptors), UTF-8 names, no extra fields, no comment.
+
+function crc32(bytes) {
+  let c = -1;
+  for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return (c ^ -1) >>> 0;
+}
+
+// The bytes are written straight into the stream: a Blob of a day's size would travel to the
+// browser's process and back, which costs several times the compression itself.
+async function deflateRaw(bytes) {
+  const stream = new CompressionStream('deflate-raw');
+  const writer = stream.writable.getWriter();
+  writer.write(bytes).catch(() => {});  // its failures also reach the reader
+  writer.close().catch(() => {});
+  return new Uint8Array(await new Response(stream.readable).arrayBuffer());
+}
+
+// An entry ready to write: its name, the CRC-32 and size of its bytes, and the bytes deflated.
+async function zipEntry(name, bytes) {
+  return { name: toUtf8.encode(name), crc: crc32(bytes), size: bytes.length, data: await deflateRaw(bytes) };
+}
+
+// Little-endian fields given as [width, value] pairs, then the name's bytes.
+function packFields(fields, name) {
+  const length = fields.reduce((sum, [width]) => sum + width, 0);
+  const out = new Uint8Array(length + name.length);
+  const view = new DataView(out.buffer);
+  let at = 0;
+  for (const [width, value] of fields) {
+    if (width === 2) view.setUint16(at, value, true);
+    else view.setUint32(at, value, true);
+    at += width;
+  }
+  out.set(name, at);
+  return out;
+}
+
+// Local time as DOS fields, which is how ZIP tools show it; the format holds 1980 to 2107.
+function dosStamp(now) {
+  const year = Math.min(Math.max(now.getFullYear(), 1980), 2107);
+  return {
+    time: (now.getHours() << 11) | (now.getMinutes() << 5) | (now.getSeconds() >> 1),
+    date: ((year - 1980) << 9) | ((now.getMonth() + 1) << 5) | now.getDate(),
+  };
+}
+
+// From "version needed" to "extra field length": alike in the local header and the directory.
+// Flag 0x0800: the name is UTF-8.
+function sharedFields(entry, stamp) {
+  return [[2, 20], [2, 0x0800], [2, 8], [2, stamp.time], [2, stamp.date],
+    [4, entry.crc], [4, entry.data.length], [4, entry.size], [2, entry.name.length], [2, 0]];
+}
+
+// An archive being written: the local parts in order, the directory records, their sizes.
+function newZip(stamp) {
+  return { stamp, parts: [], records: [], offset: 0, directory: 0, inflated: 0 };
+}
+
+// The file's length once `entries` are added too.
+function zipLength(zip, entries = []) {
+  const more = entries.reduce((sum, e) => sum + 76 + 2 * e.name.length + e.data.length, 0);
+  return zip.offset + zip.directory + 22 + more;
+}
+
+function addEntry(zip, entry) {
+  const local = packFields([[4, 0x04034b50], ...sharedFields(entry, zip.stamp)], entry.name);
+  const record = packFields([[4, 0x02014b50], [2, 20], ...sharedFields(entry, zip.stamp),
+    [2, 0], [2, 0], [2, 0], [4, 0], [4, zip.offset]], entry.name);
+  zip.parts.push(local, entry.data);
+  zip.records.push(record);
+  zip.offset += local.length + entry.data.length;
+  zip.directory += record.length;
+  zip.inflated += entry.size;
+}
+
+function zipBlob(zip) {
+  const count = zip.records.length;
+  const end = packFields([[4, 0x06054b50], [2, 0], [2, 0], [2, count], [2, count],
+    [4, zip.directory], [4, zip.offset], [2, 0]], new Uint8Array(0));
+  return new Blob([...zip.parts, ...zip.records, end], { type: 'application/zip' });
+}
+

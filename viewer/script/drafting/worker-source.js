@@ -1,0 +1,57 @@
+function stopDrafting() {
+  drafting.worker?.terminate();
+  if (drafting.url) URL.revokeObjectURL(drafting.url);
+  for (const resolve of drafting.asked.values()) resolve(null);
+  Object.assign(drafting, { worker: null, url: '', asked: new Map() });
+}
+
+// The worker's script: the digest functions and the constants they use, then its own part.
+function draftingSource() {
+  const constants = { GAP_MS, EARTH_RADIUS, STAY_RADIUS, STAY_MS, MIN_RANK, DB_NAME, DAYS, DIGESTS, HIDDEN, SOURCE_NAMES,
+    BORROW_METRES, FEW_PLACES, NOT_NEAR };
+  const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
+    addressKey, keyedAddress, draftDigest, draftDay, draftShape, placeDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
+    isDayRecord, isImported, readDay, unpackDay,
+    gather, readByDate, unpackPoints, recordedPlaces, placeTree, selectRank, nearRecorded, nearestPlace,
+    requested, datedRuns, storedPrints, draftInWorker];
+  return Object.entries(constants).map(([name, value]) => 'const ' + name + ' = ' + JSON.stringify(value) + ';\n').join('')
+    + functions.map(String).join('\n') + '\ndraftInWorker();\n';
+}
+
+// Runs in the worker: a day's packed points in, its shape out; or dates in, the drafts of the
+// days stored under them out, as the page's own reading would find them; or days from elsewhere
+// in, their shapes and borrowed addresses out, the phone's recorded places read once (also when
+// asked ahead, `recording`, which answers their addresses); or the stored digests' prints. Null
+// on failure. The worker lets go of the store when another tab asks to upgrade it.
+function draftInWorker() {
+  let opening = null;
+  const open = () => (opening ||= new Promise((resolve, reject) => {
+    const request = indexedDB.open(DB_NAME);
+    request.onsuccess = () => {
+      request.result.onversionchange = () => request.result.close();
+      resolve(request.result);
+    };
+    request.onerror = () => reject(request.error);
+  }));
+  const read = async (dates) => readByDate(await open(), DAYS, dates, isDayRecord);
+  let recorded = null;
+  const draft = async ({ date, packed, dates, borrowing, recording, prints }) => {
+    if (dates) return (await read(dates)).map(draftDay);
+    if (prints) return storedPrints(await open());
+    if (recording || borrowing) recorded ||= open().then(recordedPlaces);
+    if (recording) return (await recorded).addresses;
+    if (!borrowing) return draftShape(date, unpackPoints(packed));
+    const places = await recorded;
+    return borrowing.map((day) => ({ shape: draftShape(day.date, unpackPoints(day.packed)), near: nearRecorded(day.packed, places) }));
+  };
+  self.onmessage = async ({ data }) => {
+    let answer = null;
+    try {
+      answer = await draft(data);
+    } catch {
+      // drafted by the page, if those days prove sound
+    }
+    self.postMessage({ id: data.id, answer });
+  };
+}
+

@@ -1,0 +1,85 @@
+/* ---- drafting on another core ---- */
+
+// A worker drafts digests on another core: the shapes of an archive's days (draftShape: what
+// comes of their instants and places, not their addresses), from the numbers the page hands over
+// once a day is read (packPoints), while the page reads the rest and stores the days; and whole
+// drafts of stored days, which it reads from the store itself, while the index builder writes the
+// digests drafted before. It is made from this page's own digest functions, as their source, so
+// a draft made there is the very one made here. Each request's promise settles with its answer,
+// or with null where the worker could not make it (the page then drafts those days itself).
+const drafting = { worker: null, url: '', asked: new Map(), next: 0 };
+
+function startDrafting() {
+  stopDrafting();
+  try {
+    drafting.url = URL.createObjectURL(new Blob([draftingSource()], { type: 'text/javascript' }));
+    drafting.worker = new Worker(drafting.url);
+    drafting.worker.onmessage = ({ data: { id, answer } }) => {
+      drafting.asked.get(id)?.(answer);
+      drafting.asked.delete(id);
+    };
+    drafting.worker.onerror = (event) => {
+      event.preventDefault();
+      stopDrafting();
+    };
+  } catch {
+    stopDrafting();
+  }
+}
+
+// One request to the worker; its promise settles with the answer, or with null.
+function askWorker(message, transfer = []) {
+  if (!drafting.worker) return Promise.resolve(null);
+  const id = drafting.next++;
+  drafting.worker.postMessage({ id, ...message }, transfer);
+  return new Promise((resolve) => drafting.asked.set(id, resolve));
+}
+
+// The shape of a day read from an archive (its addresses stay with the page, which adds them
+// when it stores the day: placeDraft).
+function shapeInWorker({ date, points }) {
+  const packed = packPoints(points);
+  return askWorker({ date, packed }, [packed.ms.buffer, packed.lat.buffer, packed.lon.buffer]);
+}
+
+// What a shape reads of a day's points, packed to cross to the worker at little cost: instants
+// and coordinates in typed arrays, which move there without a copy.
+function packPoints(points) {
+  const n = points.length;
+  const [ms, lat, lon] = [new Float64Array(n), new Float64Array(n), new Float64Array(n)];
+  for (let i = 0; i < n; i++) {
+    const point = points[i];
+    ms[i] = point.ms;
+    lat[i] = point.lat;
+    lon[i] = point.lon;
+  }
+  return { ms, lat, lon };
+}
+
+function unpackPoints({ ms, lat, lon }) {
+  return Array.from(ms, (t, i) => ({ ms: t, lat: lat[i], lon: lon[i] }));
+}
+
+// The drafts of the stored days of these dates, read and drafted by the worker.
+function draftStored(dates) {
+  return askWorker({ dates });
+}
+
+// The worker reads the places the phone recorded, ahead of the days that will borrow their
+// addresses (it does so once); the promise gives those places' addresses, which the borrowed
+// addresses it finds give by number (null where it could not read them).
+function readRecorded() {
+  return askWorker({ recording: true });
+}
+
+// The stored digests' prints (storedPrints), read by the worker, or here where there is none.
+async function knownPrints() {
+  return (await askWorker({ prints: true })) ?? storedPrints(await openDatabase());
+}
+
+// Days from elsewhere ({ date, packed }): the shape of each, and for each point the address of the
+// nearest point the phone recorded within BORROW_METRES, if any (nearRecorded).
+function shapeAndBorrow(days) {
+  return askWorker({ borrowing: days }, days.flatMap(({ packed }) => [packed.ms.buffer, packed.lat.buffer, packed.lon.buffer]));
+}
+

@@ -1,0 +1,159 @@
+/* -- reading a file -- */
+
+// Reads a file the user chose and hands every point to the sink; returns 'google' or 'gpx'.
+async function readElsewhere(file, sink, signal) {
+  stopIfAborted(signal);
+  const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
+  stopIfAborted(signal);
+  if (head[0] === 0x50 && head[1] === 0x4b && (head[2] === 3 || head[2] === 5)) return readTakeout(file, sink, signal);
+  const progress = pacedProgress(sink, file.size);
+  let done = 0;
+  const kind = await readText(file.stream(), sink, signal, FILE_UNREADABLE, (bytes) => progress(done += bytes));
+  progress(file.size, true);
+  return kind;
+}
+
+// A Takeout ZIP: its Semantic month files, oldest first. A ZIP without one is another reader's.
+async function readTakeout(file, sink, signal) {
+  const months = (await listZip(file)).filter((entry) => isSemanticName(entry.name));
+  stopIfAborted(signal);
+  if (!months.length) throw namedError(NO_TAKEOUT, 'NotElsewhere');
+  months.sort((a, b) => monthKey(a.name) - monthKey(b.name));
+  const total = months.reduce((sum, entry) => sum + entry.packed, 0);
+  const progress = pacedProgress(sink, total);
+  let before = 0;
+  for (const entry of months) {
+    let inflated = 0;
+    const counted = (bytes) => {
+      inflated += bytes;
+      if (inflated > entry.size) throw new Error(ZIP_ENTRY_BROKEN);
+      progress(before + entry.packed * (inflated / entry.size));
+    };
+    const kind = await readText(await entryStream(file, entry), sink, signal, ZIP_ENTRY_BROKEN, counted);
+    if (inflated !== entry.size) throw new Error(ZIP_ENTRY_BROKEN);
+    if (kind !== 'google') throw new Error(UNKNOWN_KIND);
+    before += entry.packed;
+  }
+  progress(total, true);
+  return 'google';
+}
+
+function isSemanticName(name) {
+  return SEMANTIC_NAME.test(name);
+}
+
+function monthKey(name) {
+  const [, year, month] = SEMANTIC_NAME.exec(name);
+  return Number(year) * 12 + MONTH_NAMES.indexOf(month);
+}
+
+// Decodes a byte stream as strict UTF-8 and feeds its text to the reader its first character
+// calls for, a slice of bytes at a time (a stream's piece may be megabytes); the page gets a turn
+// whenever a run has gone on TASK_MS. `broken` is the message for a stream that fails (a file
+// gone, a damaged deflate stream).
+async function readText(stream, sink, signal, broken, counted) {
+  const reader = pieceReader(stream);
+  const cancel = () => reader.cancel().catch(() => {});
+  signal?.addEventListener('abort', cancel);
+  const decoder = new TextDecoder('utf-8', { fatal: true });
+  const state = { parser: null, ran: performance.now() };
+  try {
+    for (let piece = await readPiece(reader, broken); !piece.done; piece = await readPiece(reader, broken)) {
+      stopIfAborted(signal);
+      counted(piece.value.length);
+      for (let at = 0; at < piece.value.length; at += BYTE_SLICE) {
+        feedText(state, sink, decodeUtf8(decoder, piece.value.subarray(at, at + BYTE_SLICE), true));
+        await giveTurn(state, signal);
+      }
+    }
+    stopIfAborted(signal);
+    feedText(state, sink, decodeUtf8(decoder, undefined, false));
+    if (!state.parser) throw new Error(UNKNOWN_KIND);
+    return state.parser.kind === 'xml' ? endXml(state.parser) : endJson(state.parser);
+  } finally {
+    signal?.removeEventListener('abort', cancel);
+    cancel();
+  }
+}
+
+// A file's stream of bytes is read into one room, over and over (each piece a stream gives
+// otherwise is new memory, which costs the page more than decoding it); any other stream, piece
+// by piece as it gives them.
+function pieceReader(stream) {
+  try {
+    const reader = stream.getReader({ mode: 'byob' });
+    let room = new ArrayBuffer(READ_ROOM);
+    return {
+      async read() {
+        const piece = await reader.read(new Uint8Array(room));
+        if (piece.value) room = piece.value.buffer;
+        return piece;
+      },
+      cancel: () => reader.cancel(),
+    };
+  } catch {
+    return stream.getReader();
+  }
+}
+
+async function readPiece(reader, broken) {
+  try {
+    return await reader.read();
+  } catch {
+    throw new Error(broken);
+  }
+}
+
+function decodeUtf8(decoder, bytes, more) {
+  try {
+    return decoder.decode(bytes, { stream: more });
+  } catch {
+    throw new Error(NOT_UTF8);
+  }
+}
+
+// The first character that is not white space chooses the reader.
+function feedText(state, sink, text) {
+  if (!state.parser) {
+    const first = text.search(/\S/);
+    if (first < 0) return;
+    const c = text[first];
+    if (c === '{' || c === '[') state.parser = jsonState(sink);
+    else if (c === '<') state.parser = xmlState(sink);
+    else throw new Error(UNKNOWN_KIND);
+  }
+  if (text) (state.parser.kind === 'xml' ? feedXml : feedJson)(state.parser, text);
+}
+
+async function giveTurn(state, signal) {
+  stopIfAborted(signal);
+  if (performance.now() - state.ran <= TASK_MS) return;
+  await nextTask();  // a resolved read of a stream's queue does not let the page paint
+  stopIfAborted(signal);
+  state.ran = performance.now();
+}
+
+function pacedProgress(sink, total) {
+  let last = -Infinity;
+  return (done, final = false) => {
+    const now = performance.now();
+    if (!final && now - last < PROGRESS_MS) return;
+    last = now;
+    sink.progress(Math.min(done, total), total);
+  };
+}
+
+function stopIfAborted(signal) {
+  if (signal?.aborted) throw namedError(READ_STOPPED, 'AbortError');
+}
+
+function namedError(message, name) {
+  const error = new Error(message);
+  error.name = name;
+  return error;
+}
+
+function placeText(where) {
+  return '(' + positionFormat.format(where + 1) + '번째 글자 부근)';
+}
+

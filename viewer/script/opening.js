@@ -1,0 +1,44 @@
+'use strict';
+
+// The script's parts, in order: each uses only those above it, owns the one object at its head
+// and wires itself in its wire…(), which start() calls. Parts talk one way, through announce()
+// and listen() on one target (small helpers): an earlier part announces, later ones listen.
+//
+//   part                     state        announces                   listens to
+//   constants, helpers       progress     (the news target itself)
+//   tabs                     tabs         TAB_SHOWN
+//   the phone host           host
+//   settings and export
+//   records, digests
+//   the archive reader       reading
+//   the reader of files from elsewhere
+//   the day store            store        CHANGED (what changed: CHANGE)
+//   drafting                 drafting
+//   the day view             shown        DAY_SHOWN, POINT_SHOWN      CHANGED
+//   the day's story          story                                    DAY_SHOWN
+//   drawing                  drawing
+//   the map service          mapView                                  POINT_SHOWN, TAB_SHOWN
+//   browsing                 browsing     DATES_READ                  CHANGED
+//   the search index         searchIndex  INDEX_BUILT                 CHANGED
+//   search                   search                                   CHANGED, INDEX_BUILT, TAB_SHOWN
+//   the archive import
+//   the import from elsewhere elsewhere
+//   the year grid            yearView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
+//   places of stays          haunts
+//   the range's routes       spanView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
+//   deleting and the bin     removal                                  CHANGED, DAY_SHOWN, TAB_SHOWN
+//   the archive writer
+//   keeping the records      keeping                                  CHANGED, TAB_SHOWN
+//   the backup
+//   GPX of the shown day                                              DAY_SHOWN
+//   start-up
+//
+// Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
+// and to the tests):
+// BIN, DAYS, binDays, browsing, buildIndex, changeTab, dayBatches, draftDays, draftDigest,
+// draftStored, drawSpan, dropStaged, el, emptyBin, followDate, getByDate, getDates, getDays,
+// importElsewhere, instantOf, isDayRecord, isSemanticName, listZip, mapView, neighbourDate,
+// newChunks, newGathering, placeDraft, readArchive, readElsewhere, readStore, readStoredDates,
+// refresh, restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer,
+// startDrafting, stopDrafting, tellStory, toggleCalendar.
+

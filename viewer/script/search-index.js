@@ -1,0 +1,139 @@
+/* ---- the search index ---- */
+
+// What a search reads, loaded from the store at the first search and then kept up to date by
+// what this page writes: every day's digest, and every place by number. Days stored before
+// digests were kept get theirs in the background, batch by batch; a search answers from what
+// is done so far. When the builder has done, it announces INDEX_BUILT.
+const searchIndex = {
+  digests: null,    // date -> digest, once loaded
+  newestFirst: [],  // the dates of `digests`, newest first; empty when out of date
+  places: [],       // places by number: their texts and what a search compares
+  loading: null,    // the pending load
+  done: 0,          // days with a digest, while building; both 0 when not building
+  total: 0,         // stored days, while building
+};
+const INDEX_BUILT = 'index-built';
+const INDEX_JOB = {};
+const INDEXING = '검색 색인을 만드는 중입니다';
+
+function loadIndex() {
+  searchIndex.loading ||= (async () => {
+    const db = await openDatabase();
+    const tx = db.transaction([DIGESTS, PLACES], 'readonly');
+    const [digests, places] = await Promise.all([DIGESTS, PLACES].map((name) => requested(tx.objectStore(name).getAll())));
+    searchIndex.digests = new Map(digests.map((digest) => [digest.date, digest]));
+    searchIndex.newestFirst = [];
+    searchIndex.places = placesOf(places);
+  })();
+  searchIndex.loading.catch(() => { searchIndex.loading = null; });
+  return searchIndex.loading;
+}
+
+// What a transaction wrote joins what is loaded; before the first load there is nothing to join.
+function noteWritten(written) {
+  if (!searchIndex.digests) return;
+  for (const [id, place] of written.places) searchIndex.places[id] = place;
+  for (const digest of written.digests) searchIndex.digests.set(digest.date, digest);
+  searchIndex.newestFirst = [];
+}
+
+// Days that left the store (for the bin) leave the search with their digests.
+function noteRemoved(dates) {
+  if (!searchIndex.digests) return;
+  for (const date of dates) searchIndex.digests.delete(date);
+  searchIndex.newestFirst = [];
+}
+
+function newestFirst() {
+  if (!searchIndex.newestFirst.length) searchIndex.newestFirst = [...searchIndex.digests.keys()].sort().reverse();
+  return searchIndex.newestFirst;
+}
+
+// Digests for the days stored without one, in batches of about 150 ms, each batch's transactions
+// costing less the more days they carry. The drafting worker reads and drafts a batch (the page
+// itself where there is no worker) while the page writes the one before: one write at a time,
+// each numbering places after the one before. A batch whose write finds the bin emptied since
+// its days were read is not written; like the days of a page closed midway, its days get their
+// digests at the next opening.
+async function buildIndex() {
+  const [dates, digested] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS)]);
+  const have = new Set(digested);
+  const missing = dates.filter((date) => !have.has(date));
+  if (!missing.length) return;
+  Object.assign(searchIndex, { total: dates.length, done: dates.length - missing.length });
+  let size = 4;
+  let failure = null;
+  let writing = Promise.resolve();
+  startDrafting();
+  try {
+    const read = async (batch) => {
+      const epoch = await placesEpoch();
+      const drafts = (await draftStored(batch)) ?? await draftDays(await getByDate(DAYS, batch, isDayRecord));
+      return { batch, epoch, drafts };
+    };
+    let next = read(missing.slice(0, size));
+    for (let at = 0; at < missing.length;) {
+      tellIndexing();
+      const started = performance.now();
+      const { batch, epoch, drafts } = await next;
+      at += batch.length;
+      next = at < missing.length ? read(missing.slice(at, at + size)) : null;
+      next?.catch(() => {});  // awaited in the next round, unless this one fails
+      await writing;
+      writing = (drafts.length ? saveDigests(drafts, epoch) : Promise.resolve(null)).then(() => {
+        searchIndex.done += batch.length;
+      });
+      const took = performance.now() - started;
+      size = took < 75 ? Math.min(size * 2, 256) : took > 300 ? Math.max(1, size >> 1) : size;
+    }
+    await writing;
+  } catch (error) {
+    failure = error;
+    await writing.catch(() => {});
+  }
+  stopDrafting();
+  Object.assign(searchIndex, { total: 0, done: 0 });
+  endProgress(INDEX_JOB);
+  if (el('status').textContent.startsWith(INDEXING)) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
+  announce(INDEX_BUILT);
+}
+
+// The status line tells the progress unless something else has been said since.
+function tellIndexing() {
+  const { done, total } = searchIndex;
+  const status = el('status').textContent;
+  if (!status || status.startsWith(INDEXING)) say(INDEXING + ' · ' + done + '/' + total + '일');
+  showProgress(INDEX_JOB, '검색 색인 진행', done / total);
+}
+
+// The days' digests drafted, giving the page a turn every 40 ms or so.
+async function draftDays(days) {
+  const drafts = [];
+  let since = performance.now();
+  for (const day of days) {
+    drafts.push(draftDay(day));
+    if (performance.now() - since > 40) {
+      await nextTask();
+      since = performance.now();
+    }
+  }
+  return drafts;
+}
+
+// Another tab changed the stored days: what this tab loaded is read again when next needed.
+function forgetIndex() {
+  Object.assign(searchIndex, { digests: null, newestFirst: [], places: [], loading: null });
+}
+
+// What the store wrote joins the index, what it moved to the bin leaves it; in browser mode the
+// days stored without a digest get theirs, from start.
+function wireSearchIndex() {
+  if (host.app) return;
+  listen(CHANGED, (change) => {
+    if (change.kind === CHANGE.BINNED) noteRemoved(change.moved);
+    else if (change.kind === CHANGE.ELSEWHERE) forgetIndex();
+    else if (change.digests) noteWritten(change);
+  });
+  buildIndex().catch(() => {});
+}
+

@@ -1,0 +1,71 @@
+// A day from elsewhere as the store keeps it: its points in columns of typed arrays and its
+// addresses once each (writing a tenth of the objects costs a tenth), the place of a point without
+// an address -1, and how near a borrowed address was recorded (NOT_NEAR where none was borrowed).
+const NOT_NEAR = 255;
+
+function packDay({ date, points, sources }) {
+  const n = points.length;
+  const columns = packedColumns(n);
+  const places = [];
+  const number = addressNumbers(places);
+  let [before, which] = [null, -1];
+  for (let i = 0; i < n; i++) {
+    const point = points[i];
+    [columns.ms[i], columns.lat[i], columns.lon[i]] = [point.ms, point.lat, point.lon];
+    if (!before || !sameAddress(point, before)) [before, which] = [point, number(point.region, point.road, point.lot)];
+    columns.place[i] = which;
+    if (point.near !== undefined) columns.near[i] = point.near;
+  }
+  return { date, sources, columns, places };
+}
+
+// Numbers a packed day's addresses, each once, in `places` ([region, road, lot]); -1 for none.
+function addressNumbers(places) {
+  const known = new Map();
+  return (region, road, lot) => {
+    if (!region && !road && !lot) return -1;
+    const key = addressKey({ region, road, lot });
+    if (!known.has(key)) known.set(key, places.push([region, road, lot]) - 1);
+    return known.get(key);
+  };
+}
+
+// The columns of a packed day of n points, in one buffer: one allocation instead of five (each
+// costs the page as much as copying thousands of points), and the store keeps the buffer once.
+function packedColumns(n) {
+  const buffer = new ArrayBuffer(29 * n);
+  return { ms: new Float64Array(buffer, 0, n), lat: new Float64Array(buffer, 8 * n, n), lon: new Float64Array(buffer, 16 * n, n),
+    place: new Int32Array(buffer, 24 * n, n), near: new Uint8Array(buffer, 28 * n, n).fill(NOT_NEAR) };
+}
+
+function unpackDay({ date, sources, columns, places }) {
+  const { ms, lat, lon, place, near } = columns;
+  const points = new Array(ms.length);
+  for (let i = 0; i < points.length; i++) {
+    const [region, road, lot] = place[i] < 0 ? ['', '', ''] : places[place[i]];
+    points[i] = near[i] === NOT_NEAR ? { ms: ms[i], lat: lat[i], lon: lon[i], region, road, lot }
+      : { ms: ms[i], lat: lat[i], lon: lon[i], region, road, lot, near: near[i] };
+  }
+  return { date, points, sources };
+}
+
+// placeDraft of a packed day: its points' addresses told apart by their numbers, each keyed once
+// (a borrowed address may change from one point to the next).
+function packedDraft(shape, { columns: { ms, place }, places }) {
+  const keyed = places.map(([region, road, lot]) => keyedAddress({ region, road, lot }));
+  const none = keyedAddress({ region: '', road: '', lot: '' });
+  return namedDraft(shape, undefined, ms.length, (i) => ms[i], (i) => (place[i] < 0 ? none : keyed[place[i]]),
+    (i) => place[i] === place[i - 1]);
+}
+
+// A stored day's record as the page reads it: a day from elsewhere unpacked (null when that
+// fails: what cannot be read is told apart as unreadable), any other as it is.
+function readDay(record) {
+  if (!record?.columns) return record;
+  try {
+    return unpackDay(record);
+  } catch {
+    return null;
+  }
+}
+

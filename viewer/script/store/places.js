@@ -1,0 +1,202 @@
+// Digests of days stored before digests were kept, all numbered at once, so each block of places
+// is written once. The write leaves the days alone, so the index builder reads the next days
+// while it runs. A digest is written only while its day is out of the bin and has none (an
+// import or a restore since wrote its own), asked by key ranges; and only while the places'
+// epoch is the one read before its day was (`epoch`): emptying the bin, the one way a day's
+// record leaves the store, moves it on, and then nothing is written (result.stale).
+function saveDigests(drafts, epoch) {
+  return writeDays((tx, places, result) => {
+    if (store.places.epoch !== epoch) {
+      result.stale = true;
+      return;
+    }
+    const range = IDBKeyRange.bound(drafts[0].date, drafts[drafts.length - 1].date);
+    const [hidden, digested] = [HIDDEN, DIGESTS].map((name) => tx.objectStore(name).getAllKeys(range));
+    digested.onsuccess = () => {
+      const [binned, done] = [hidden, digested].map((request) => new Set(request.result));
+      const wanted = drafts.filter(({ date }) => !binned.has(date) && !done.has(date));
+      places.number(wanted.flatMap((draft) => draft.places), (idOf) => {
+        for (const draft of wanted) putNumbered(tx, places, draft, idOf);
+      });
+    };
+  }, CHANGE.INDEXED, [DIGESTS, OUTLINES, PLACES, HIDDEN, FACTS]);
+}
+
+// Runs in the worker (or the page, where there is none): what every stored digest tells of its
+// day's sources and seconds (its print), by date; read a thousand at a time. An import reads them
+// while it reads its file, and the write checks again what it writes over.
+async function storedPrints(db) {
+  const prints = new Map();
+  for await (const digests of datedRuns(db, DIGESTS, 1000)) {
+    for (const { date, sources, print } of digests) prints.set(date, { sources, print });
+  }
+  return prints;
+}
+
+// The fingerprint of the day stored under a date, if its digest has one.
+function storedPrint(date) {
+  return readStore((digests) => digests.get(date), DIGESTS).then((digest) => digest?.print, () => undefined);
+}
+
+// The places' epoch as the store holds it now (see saveDigests).
+async function placesEpoch() {
+  const fact = await readStore((s) => s.get('places'), FACTS);
+  return (fact && fact.epoch) || 0;
+}
+
+function putDigest(tx, places, draft, then) {
+  places.number(draft.places, (idOf) => {
+    putNumbered(tx, places, draft, idOf);
+    then();
+  });
+}
+
+function putNumbered(tx, places, draft, idOf) {
+  const digest = finishDigest(draft, idOf);
+  places.digests.push(digest);
+  tx.objectStore(DIGESTS).put(digest);
+  tx.objectStore(OUTLINES).put(draft.outline);
+}
+
+// Numbers places in a write transaction. Write transactions over the places run one after
+// another, whichever tab makes them, and each first reads the places' fact: where another tab
+// numbered places since, their blocks are read; where places were taken away (the epoch moved
+// on), all are. New places take the next numbers, their blocks written with them; this page
+// keeps them once the transaction completes (keep answers them by number).
+function placeNumbers(tx, ready) {
+  const known = store.places;
+  const added = new Map();      // key -> number, in this transaction
+  const records = new Map();    // number -> the place, in this transaction
+  const blocks = new Map();     // block -> its record as this transaction leaves it
+  let count = 0;
+  const idOf = (key) => added.get(key) ?? known.ids.get(key);
+  const fact = tx.objectStore(FACTS).get('places');
+  fact.onsuccess = () => {
+    const { epoch = 0, count: stored = 0 } = fact.result || {};
+    count = stored;
+    if (epoch === known.epoch && stored === known.count) return ready();
+    const from = epoch === known.epoch ? Math.floor(known.count / PLACE_BLOCK) : 0;
+    const read = tx.objectStore(PLACES).getAll(IDBKeyRange.lowerBound(from));
+    read.onsuccess = () => {
+      if (from === 0) Object.assign(known, { ids: new Map(), blocks: new Map() });
+      for (const block of read.result) learnBlock(known, block);
+      Object.assign(known, { epoch, count: stored });
+      ready();
+    };
+  };
+  const blockFor = (id) => {
+    const number = Math.floor(id / PLACE_BLOCK);
+    if (!blocks.has(number)) {
+      const kept = known.blocks.get(number);
+      blocks.set(number, kept ? copyBlock(kept) : { block: number, region: [], road: [], lot: [], text: [] });
+    }
+    return blocks.get(number);
+  };
+  return {
+    digests: [],
+    number(list, then) {
+      const touched = new Set();
+      for (const place of list) {
+        if (idOf(place.key) !== undefined) continue;
+        const id = count++;
+        const record = placeRecord(place);
+        const block = blockFor(id);
+        putPlace(block, id % PLACE_BLOCK, record);
+        added.set(place.key, id);
+        records.set(id, { ...record, id });
+        touched.add(block);
+      }
+      if (touched.size) {
+        for (const block of touched) tx.objectStore(PLACES).put(block);
+        tx.objectStore(FACTS).put({ name: 'places', epoch: known.epoch, count });
+      }
+      then(idOf);
+    },
+    keep() {
+      // The blocks' other places were known already: only those added here need learning.
+      for (const block of blocks.values()) known.blocks.set(block.block, block);
+      for (const [key, id] of added) known.ids.set(key, id);
+      known.count = Math.max(known.count, count);
+      return records;
+    },
+  };
+}
+
+const PLACE_FIELDS = ['region', 'road', 'lot', 'text'];
+
+// A place as a block keeps it: its road-name and lot-number addresses by what they share with
+// its region (mostly the city and district), written as that length in one character and then
+// the rest; its search text only where it differs from the addresses as they are.
+function putPlace(block, k, { region, road, lot, text }) {
+  const shared = (address) => {
+    let n = 0;
+    while (n < region.length && n < address.length && region[n] === address[n]) n++;
+    return String.fromCharCode(n) + address.slice(n);
+  };
+  block.region[k] = region;
+  block.road[k] = shared(road);
+  block.lot[k] = shared(lot);
+  block.text[k] = text === textOf(region, road, lot) ? null : text;
+}
+
+function placeAt(block, k) {
+  const region = block.region[k];
+  const whole = (kept) => region.slice(0, kept.charCodeAt(0)) + kept.slice(1);
+  const [road, lot] = [whole(block.road[k]), whole(block.lot[k])];
+  return { region, road, lot, text: block.text[k] ?? textOf(region, road, lot) };
+}
+
+function copyBlock(block) {
+  return Object.fromEntries([['block', block.block], ...PLACE_FIELDS.map((field) => [field, block[field].slice()])]);
+}
+
+// A block's places join the numbers known; a place taken away leaves a hole (a null region).
+function learnBlock(known, block) {
+  known.blocks.set(block.block, block);
+  block.region.forEach((region, k) => {
+    if (region !== null && region !== undefined) known.ids.set(addressKey(placeAt(block, k)), block.block * PLACE_BLOCK + k);
+  });
+}
+
+// Every place of the blocks by number, as searching reads them.
+function placesOf(blocks) {
+  const places = [];
+  for (const block of blocks) {
+    block.region.forEach((region, k) => {
+      if (region === null || region === undefined) return;
+      const id = block.block * PLACE_BLOCK + k;
+      places[id] = { id, ...placeAt(block, k) };
+    });
+  }
+  return places;
+}
+
+// Places that no digest names any more are taken out of their blocks (a hole, a null region, keeps
+// the others' numbers), and the places' epoch moves on, so every tab reads their numbers again.
+// Emptying the bin does this, in its own transaction.
+function forgetPlaces(tx) {
+  const digests = tx.objectStore(DIGESTS).getAll();
+  const blocks = tx.objectStore(PLACES).getAll();
+  const fact = tx.objectStore(FACTS).get('places');
+  fact.onsuccess = () => {
+    const named = new Set();
+    for (const digest of digests.result) for (const id of digest.places.id) named.add(id);
+    for (const block of blocks.result) {
+      let changed = false;
+      block.region.forEach((region, k) => {
+        if (region === null || named.has(block.block * PLACE_BLOCK + k)) return;
+        for (const field of PLACE_FIELDS) block[field][k] = field === 'region' ? null : '';
+        changed = true;
+      });
+      if (changed) tx.objectStore(PLACES).put(block);
+    }
+    const { epoch = 0, count = 0 } = fact.result || {};
+    tx.objectStore(FACTS).put({ name: 'places', epoch: epoch + 1, count });
+  };
+}
+
+// Another tab's change is this tab's news too.
+function wireStore() {
+  store.others.addEventListener('message', () => announce(CHANGED, { kind: CHANGE.ELSEWHERE }));
+}
+
