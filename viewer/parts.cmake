@@ -24,7 +24,8 @@ set(PAGE_SCRIPT
   script/store/writing.js
   script/store/packing.js
   script/store/staging.js
-  script/store/places.js
+  script/store/numbering.js
+  script/store/digests.js
   script/drafting/worker.js
   script/drafting/recorded-places.js
   script/drafting/worker-source.js

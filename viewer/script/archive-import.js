@@ -34,4 +34,3 @@ async function importArchive(file) {
     endProgress(job);
   }
 }
-

@@ -159,4 +159,3 @@ async function pairDays(kept, hashes, progress, offer) {
   await Promise.all(prints);
   return days;
 }
-

@@ -83,4 +83,3 @@ function zipBlob(zip) {
     [4, zip.directory], [4, zip.offset], [2, 0]], new Uint8Array(0));
   return new Blob([...zip.parts, ...zip.records, end], { type: 'application/zip' });
 }
-

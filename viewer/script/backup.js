@@ -88,4 +88,3 @@ function saveBackup(zip) {
 function wireBackup() {
   el('backup').addEventListener('click', backupAll);
 }
-

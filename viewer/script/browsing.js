@@ -132,4 +132,3 @@ function wireBrowsing() {
   el('month-days').addEventListener('click', chooseCalendarDay);
   document.addEventListener('keydown', stepByKey);
 }
-

@@ -47,4 +47,3 @@ const clock = new Intl.DateTimeFormat('ko-KR', {
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 const toUtf8 = new TextEncoder();
 const utf16 = new TextDecoder('utf-16le');
-

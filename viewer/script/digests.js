@@ -238,4 +238,3 @@ function initialsOf(text) {
   }
   return utf16.decode(codes);
 }
-

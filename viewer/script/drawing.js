@@ -204,4 +204,3 @@ function schematicPlaces(points) {
   });
   return { xy, frame: [minX, maxX, minY, maxY] };
 }
-

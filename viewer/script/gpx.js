@@ -37,4 +37,3 @@ function wireGpx() {
   listen(DAY_SHOWN, () => { el('gpx').hidden = !shown.points.length; });
   el('gpx').addEventListener('click', downloadGpx);
 }
-

@@ -53,4 +53,3 @@ function wireHaunts() {
   el('haunts').addEventListener('click', chooseHaunt);
   el('more-haunts').addEventListener('click', listHaunts);
 }
-

@@ -82,4 +82,3 @@ function endProgress(job) {
   progress.jobs.delete(job);
   el('import-progress').hidden = progress.jobs.size === 0;
 }
-

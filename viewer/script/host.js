@@ -28,4 +28,3 @@ function readOptions() {
 function wireHost() {
   connectHost();
 }
-

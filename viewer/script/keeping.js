@@ -55,4 +55,3 @@ function wireKeeping() {
     if (tabs.current === 'settings') showStorage();
   });
 }
-

@@ -195,4 +195,3 @@ function wireMap() {
   el('configure').addEventListener('click', configureMap);
   draw();
 }
-

@@ -41,4 +41,3 @@
 // newChunks, newGathering, placeDraft, readArchive, readElsewhere, readStore, readStoredDates,
 // refresh, restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer,
 // startDrafting, stopDrafting, tellStory, toggleCalendar.
-

@@ -220,4 +220,3 @@ function findStays(points, before, start) {
 function lastMs(day) {
   return day.points[day.points.length - 1].ms;
 }
-

@@ -258,4 +258,3 @@ function wireRemoval() {
   el('restore-all').addEventListener('click', () => restore(null));
   el('bin-days').addEventListener('click', restoreOne);
 }
-

@@ -136,4 +136,3 @@ function wireSearchIndex() {
   });
   buildIndex().catch(() => {});
 }
-

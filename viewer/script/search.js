@@ -176,4 +176,3 @@ function wireSearch() {
   el('result-days').addEventListener('keydown', moveInResults);
   el('more-results').addEventListener('click', listMore);
 }
-

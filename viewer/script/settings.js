@@ -88,4 +88,3 @@ function wireSettings() {
     el('transfer').addEventListener('click', openExport);
   }
 }
-

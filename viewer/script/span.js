@@ -406,4 +406,3 @@ function wireSpan() {
   el('span-all').addEventListener('click', () => setSpan(allSpan()));
   el('span-map').addEventListener('click', pickOnSchematic);
 }
-

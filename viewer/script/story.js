@@ -53,4 +53,3 @@ function wireStory() {
   listen(DAY_SHOWN, ({ added }) => tellStory(added));
   el('stays').addEventListener('click', chooseStay);
 }
-

@@ -27,4 +27,3 @@ function dayTabShown() {
 function wireTabs() {
   for (const id of TAB_NAMES) el(id).addEventListener('click', () => changeTab(id));
 }
-

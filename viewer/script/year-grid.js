@@ -257,4 +257,3 @@ function wireYearGrid() {
   el('year-days').addEventListener('focusin', followFocus);
   el('date').addEventListener('change', followYear);
 }
-

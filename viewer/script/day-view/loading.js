@@ -114,4 +114,3 @@ function addedPoints(before, after) {
 function sourcesText(sources) {
   return sources.map((source) => ' · ' + SOURCE_NAMES[source]).join('');
 }
-

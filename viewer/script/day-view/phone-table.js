@@ -111,4 +111,3 @@ function revealRow(index) {
   }
   return rowOf(index);
 }
-

@@ -68,4 +68,3 @@ function wireDayView() {
     new ResizeObserver(followWidth).observe(el('rows').previousElementSibling);
   }
 }
-

@@ -137,4 +137,3 @@ function rowOf(index) {
   const { from, to } = shown.table;
   return index >= from && index < to ? el('rows').children[index - from] : null;
 }
-

@@ -148,4 +148,3 @@ function nearestPlace({ lat: lats, lon: lons }, lat, lon, reach, { ranges, lines
   }
   return place;
 }
-

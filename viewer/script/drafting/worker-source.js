@@ -54,4 +54,3 @@ function draftInWorker() {
     self.postMessage({ id: data.id, answer });
   };
 }
-

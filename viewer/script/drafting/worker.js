@@ -82,4 +82,3 @@ async function knownPrints() {
 function shapeAndBorrow(days) {
   return askWorker({ borrowing: days }, days.flatMap(({ packed }) => [packed.ms.buffer, packed.lat.buffer, packed.lon.buffer]));
 }
-

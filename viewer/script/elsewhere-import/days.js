@@ -167,4 +167,3 @@ function timeOrder(ms, order, keys) {
   for (let i = 0; i < n; i++) order[i] = keys[i] % n;
   return order;
 }
-

@@ -83,4 +83,3 @@ function sinkOf(gathered, job) {
     },
   };
 }
-

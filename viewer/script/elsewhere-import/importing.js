@@ -90,4 +90,3 @@ function wireImport() {
   el('import-cancel').addEventListener('click', () => elsewhere.running?.controller.abort());
   forgetInterrupted().catch(() => {});
 }
-

@@ -155,4 +155,3 @@ function importedText(kind, written, kept, skipped) {
   if (skipped) text += ' 읽을 수 없는 지점 ' + skipped + '개는 건너뛰었습니다.';
   return text;
 }
-

@@ -175,4 +175,3 @@ function endXml(r) {
   if (r.rest.trim()) xmlFault(r.at - r.rest.length);
   return 'gpx';
 }
-

@@ -401,4 +401,3 @@ function endJson(r) {
   if (!r.known) throw new Error(UNKNOWN_KIND);
   return 'google';
 }
-

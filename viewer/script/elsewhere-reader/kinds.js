@@ -29,4 +29,3 @@ const positionFormat = new Intl.NumberFormat('ko-KR');
 // Where the last number read by decimalAt ended, and the place the last coordinate text named:
 // the hot paths hand these back without making an object per point.
 const lastRead = { end: 0, lat: NaN, lon: NaN };
-

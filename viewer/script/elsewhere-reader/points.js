@@ -112,4 +112,3 @@ function field(value, name) {
 function textOr(value) {
   return typeof value === 'string' ? value : '';
 }
-

@@ -156,4 +156,3 @@ function namedError(message, name) {
 function placeText(where) {
   return '(' + positionFormat.format(where + 1) + '번째 글자 부근)';
 }
-

@@ -87,4 +87,3 @@ async function bytesOf(file, from, to) {
 function u64(view, at) {
   return view.getUint32(at, true) + view.getUint32(at + 4, true) * 4294967296;
 }
-

@@ -68,4 +68,3 @@ function readDay(record) {
     return null;
   }
 }
-

@@ -107,4 +107,3 @@ function gather(tx, name, dates, keep) {
   }
   return found;
 }
-

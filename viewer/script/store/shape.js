@@ -91,4 +91,3 @@ function letGo(db) {
   store.opening.catch(() => {});
   say(STORE_TAKEN);
 }
-

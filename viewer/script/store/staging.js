@@ -132,4 +132,3 @@ function keepBinnedDay(tx, { date, binned }, then) {
     then();
   };
 }
-

@@ -102,4 +102,3 @@ function mergeDays(stored, incoming) {
   const points = stored.points.concat(added).sort((a, b) => a.ms - b.ms);
   return { date: stored.date, points, sources: [...new Set([...stored.sources, ...incoming.sources])] };
 }
-

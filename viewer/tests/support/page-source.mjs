@@ -25,12 +25,27 @@ function declaredBy(node) {
   return [];
 }
 
-// The script's parts, each opened by a banner comment "/* ---- name ---- */", in order, with the
-// top-level statements that fall in each.
-export function pageParts({ tree, comments }) {
-  const parts = comments.filter((c) => /^ ---- .+ ---- $/.test(c.value)).map((c) => ({ name: c.value.slice(6, -6), at: c.start, body: [] }));
-  for (const node of tree.body) parts.findLast((part) => part.at <= node.start)?.body.push(node);
-  return parts.map(({ name, body }) => ({ name, body, names: body.flatMap(declaredBy) }));
+// The script's source files, in order, each between the markers the assembly puts around it
+// ("Begin file script/store/shape.js"), with the top-level statements that fall in each and what
+// they declare. A file directly in script/ is a part; a folder of files is one part.
+export function pageFiles({ tree, comments }) {
+  const files = comments.map((c) => /^\*+ Begin file (script\/\S+) \*+$/.exec(c.value))
+    .map((found, k) => found && { file: found[1], at: comments[k].start, body: [] }).filter(Boolean);
+  for (const node of tree.body) files.findLast((file) => file.at <= node.start)?.body.push(node);
+  return files.map(({ file, body }) => ({
+    file, part: file.split('/').slice(0, 2).join('/').replace(/\.js$/, ''), body, names: body.flatMap(declaredBy),
+  }));
+}
+
+// The script's parts in order, each with the statements of its files and what they declare.
+export function pageParts(script) {
+  const parts = [];
+  for (const file of pageFiles(script)) {
+    if (parts.at(-1)?.name !== file.part) parts.push({ name: file.part, body: [], names: [] });
+    parts.at(-1).body.push(...file.body);
+    parts.at(-1).names.push(...file.names);
+  }
+  return parts;
 }
 
 // Identifiers a function (or any node) reads from outside itself: every name it uses, less
