@@ -11,6 +11,7 @@ set(PAGE_SCRIPT
   script/settings.js
   script/records.js
   script/digests.js
+  script/zip-directory.js
   script/archive-reader.js
   script/elsewhere-reader/kinds.js
   script/elsewhere-reader/reading.js

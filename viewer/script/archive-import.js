@@ -12,7 +12,7 @@ async function importArchive(file) {
     // theirs as their shapes come back, each in a task of its own.
     const offer = (day, print) => asked.push(Promise.all([print, storedPrint(day.date)]).then(async ([mine, stored]) => {
       const shape = mine === stored ? null : await shapeInWorker(day);
-      return [day, shape && placeDraft(shape, day.points, mine)];
+      return [day, shape && addressDraft(shape, day.points, mine)];
     }));
     const days = await readArchive(file, (share) => showProgress(job, '가져오기 진행', 0.8 * share), offer);
     const drafts = new Map(await Promise.all(asked));

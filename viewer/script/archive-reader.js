@@ -41,32 +41,16 @@ async function readArchive(file, progress = () => {}, offer = () => {}) {
   return pairDays(kept, hashes, (share) => progress(0.5 + share / 2), offer);
 }
 
-// The end record must end exactly at the end of the bytes, comment included: where it starts in
-// `view`, or -1.
-function endRecordAt(view) {
-  const length = view.byteLength;
-  for (let p = length - 22; p >= Math.max(0, length - END_SEARCH); p--) {
-    if (view.getUint32(p, true) === 0x06054b50 && p + 22 + view.getUint16(p + 20, true) === length) return p;
-  }
-  return -1;
-}
-
 // Walks the central directory and keeps the route files and day workbooks, inflated, and the
 // promises of their entries' hashes (in `hashes`).
 async function readEntries(bytes, view, end, hashes, progress) {
-  const count = view.getUint16(end + 10, true);
-  let cursor = view.getUint32(end + 16, true);
+  const at = view.getUint32(end + 16, true);
+  if (at > end) fail(ZIP_LIST_BROKEN);
+  // A record's name or comment may run into the end record, as the phone's archives allow.
+  const entries = directoryEntries(new DataView(bytes.buffer, at), view.getUint16(end + 10, true), utf8, end - at);
   const kept = new Map();
   let total = 0;
-  for (let i = 0; i < count; i++) {
-    if (cursor + 46 > end || view.getUint32(cursor, true) !== 0x02014b50) fail(ZIP_LIST_BROKEN);
-    const method = view.getUint16(cursor + 10, true);
-    const packed = view.getUint32(cursor + 20, true);
-    const size = view.getUint32(cursor + 24, true);
-    const nameLength = view.getUint16(cursor + 28, true);
-    const local = view.getUint32(cursor + 42, true);
-    const name = utf8.decode(bytes.subarray(cursor + 46, cursor + 46 + nameLength));
-    cursor += 46 + nameLength + view.getUint16(cursor + 30, true) + view.getUint16(cursor + 32, true);
+  for (const [i, { name, method, packed, size, local }] of entries.entries()) {
     if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name)) continue;
     total += size;
     if (size > MAX_ENTRY || total > MAX_KEPT || local + 30 > bytes.length || kept.has(name)
@@ -78,7 +62,7 @@ async function readEntries(bytes, view, end, hashes, progress) {
     if (method === 8) kept.set(name, await inflate(data, size));
     else if (method === 0 && packed === size) kept.set(name, data);
     else fail(ZIP_UNSUPPORTED);
-    progress((i + 1) / count);
+    progress((i + 1) / entries.length);
     // Inflating goes on in promise callbacks, which the page cannot paint between.
     await nextTask();
   }

@@ -13,7 +13,7 @@ const MIN_RANK = 1e-6;  // degrees: a vertex that bends its line less (about 0.1
 // (addressKey); the store numbers them when it saves the digest (finishDigest). A day read from
 // an archive also has its fingerprint (`print`).
 function draftDigest(date, points, print) {
-  return placeDraft(draftShape(date, points), points, print);
+  return addressDraft(draftShape(date, points), points, print);
 }
 
 // The draft of a stored day, which names its sources when it came from elsewhere.
@@ -33,7 +33,7 @@ function draftShape(date, points) {
 }
 
 // A shape with the day's addresses: its distinct places, and each stay named by its first point's.
-function placeDraft(shape, points, print) {
+function addressDraft(shape, points, print) {
   return namedDraft(shape, print, points.length, (i) => points[i].ms, (i) => keyedAddress(points[i]),
     (i) => sameAddress(points[i], points[i - 1]));
 }
@@ -42,7 +42,7 @@ function keyedAddress({ region, road, lot }) {
   return { key: addressKey({ region, road, lot }), region, road, lot };
 }
 
-// placeDraft of a day read through msAt(i), addressAt(i) ({ key, region, road, lot }: keyedAddress)
+// addressDraft of a day read through msAt(i), addressAt(i) ({ key, region, road, lot }: keyedAddress)
 // and sameAsBefore(i) (whether point i has the address of point i - 1). Its distinct places are
 // keyed by addressKey, each with its first and last instant, its number of points and the index
 // of its first point.

@@ -35,7 +35,7 @@ function listHaunts() {
     const button = Object.assign(document.createElement('button'), { type: 'button' });
     button.dataset.haunt = haunts.listed + k;
     button.textContent = haunt.days.toLocaleString() + '일 · ' + Math.floor(minutes / 60).toLocaleString() + '시간 '
-      + (minutes % 60) + '분 · ' + placeName(searchIndex.places[haunt.id]);
+      + (minutes % 60) + '분 · ' + addressLabel(searchIndex.places[haunt.id]);
     const item = document.createElement('li');
     item.append(button);
     return item;
@@ -46,7 +46,7 @@ function listHaunts() {
 
 function chooseHaunt(event) {
   const button = event.target.closest('button');
-  if (button) searchFor(placeName(searchIndex.places[haunts.list[button.dataset.haunt].id]));
+  if (button) searchFor(addressLabel(searchIndex.places[haunts.list[button.dataset.haunt].id]));
 }
 
 function wireHaunts() {

@@ -35,9 +35,9 @@
 //
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):
-// BIN, DAYS, binDays, browsing, buildIndex, changeTab, dayBatches, draftDays, draftDigest,
-// draftStored, drawSpan, dropStaged, el, emptyBin, followDate, getByDate, getDates, getDays,
-// importElsewhere, instantOf, isDayRecord, isSemanticName, listZip, mapView, neighbourDate,
-// newChunks, newGathering, placeDraft, readArchive, readElsewhere, readStore, readStoredDates,
+// addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS, draftDays,
+// draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate, getByDate, getDates,
+// getDays, importElsewhere, instantOf, isDayRecord, isSemanticName, listZip, mapView,
+// neighbourDate, newChunks, newGathering, readArchive, readElsewhere, readStore, readStoredDates,
 // refresh, restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer,
 // startDrafting, stopDrafting, tellStory, toggleCalendar.

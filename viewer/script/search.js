@@ -39,7 +39,7 @@ async function answer(query) {
   if (!terms.length) {
     search.found = [];
     search.answered = false;
-    placeResults();
+    toggleResults();
     return;
   }
   try {
@@ -83,7 +83,7 @@ function findDays(terms) {
 
 function showResults(found, failure = '') {
   search.answered = true;
-  placeResults();
+  toggleResults();
   el('results-count').textContent = failure || (found.length ? found.length + '일에서 찾았습니다.' : '찾은 기록이 없습니다.');
   const { done, total } = searchIndex;
   el('results-note').hidden = !total;
@@ -93,7 +93,7 @@ function showResults(found, failure = '') {
   listMore();
 }
 
-function placeResults() {
+function toggleResults() {
   el('results').hidden = !search.answered || !dayTabShown();
 }
 
@@ -165,7 +165,7 @@ function searchFor(text) {
 
 function wireSearch() {
   if (host.app) return;
-  listen(TAB_SHOWN, placeResults);
+  listen(TAB_SHOWN, toggleResults);
   listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && searchAgain());
   listen(INDEX_BUILT, searchAgain);
   el('finder').hidden = false;

@@ -26,7 +26,7 @@ function showStays(stays) {
     button.dataset.point = first;
     const [from, to] = [points[first], points[last]];
     button.textContent = hourMinute(from) + '–' + hourMinute(to) + ' · ' + Math.floor((to.ms - from.ms) / 60000)
-      + '분 · ' + placeName(from);
+      + '분 · ' + addressLabel(from);
     const item = document.createElement('li');
     item.append(button);
     return item;
@@ -36,7 +36,7 @@ function showStays(stays) {
 }
 
 // A stay is named by its first point: the road-name address, else the lot number, else the region.
-function placeName(point) {
+function addressLabel(point) {
   return point.road || point.lot || point.region;
 }
 

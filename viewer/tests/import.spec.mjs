@@ -254,7 +254,7 @@ test('the drafting worker shapes each day so that with its addresses it is the p
       const days = texts.map((text) => JSON.parse(text));
       const shapes = await Promise.all([...days, { date: '2024-03-11', points: [] }].map((day) => shapeInWorker(day)));
       const unread = shapes.pop();
-      const elsewhere = shapes.map((shape, k) => shape && placeDraft(shape, days[k].points));
+      const elsewhere = shapes.map((shape, k) => shape && addressDraft(shape, days[k].points));
       const here = days.map((file) => draftDigest(file.date, file.points));
       return JSON.stringify({ elsewhere: [...elsewhere, unread], here });
     } finally {

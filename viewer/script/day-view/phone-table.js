@@ -18,7 +18,7 @@ function fillView(remeasure = false) {
   // and a poll adding rows below them lay nothing out before the frame does.
   let changed = true;
   for (let pass = 0; pass < 3 && changed; pass++) {
-    const made = placeRows(...rowsAround(view));
+    const made = holdRows(...rowsAround(view));
     padRows();
     changed = (made || remeasure) && measureRows();
     remeasure = false;

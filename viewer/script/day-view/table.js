@@ -19,7 +19,7 @@ function render(added = null, built = null) {
   } else if (built) {
     fillTable(built.shares);
   } else {
-    placeRows(0, points.length);
+    holdRows(0, points.length);
   }
   announce(DAY_SHOWN, { added });
   showPoint(points.length ? Math.min(Math.max(shown.selected, 0), points.length - 1) : -1, false);
@@ -27,7 +27,7 @@ function render(added = null, built = null) {
 
 // The table holds the rows of points from..to - 1: the rows it holds already stay, the others
 // are made or taken out. Whether any was made.
-function placeRows(from, to) {
+function holdRows(from, to) {
   const body = el('rows');
   const table = shown.table;
   const made = from < to && (from < table.from || to > table.to);

@@ -1,5 +1,5 @@
 // Runs in the worker (or the page, where there is none): every place the phone recorded on its own
-// days not in the bin, with its address, in the order of a tree of halves (placeTree), so that
+// days not in the bin, with its address, in the order of a tree of halves (recordedTree), so that
 // the nearest place to a point is found by looking at a few dozen of them. A phone records the
 // same places over and over: places within about a metre of one kept with the same address are
 // that one (so a borrowed distance may be a metre longer than the nearest recorded point's).
@@ -35,14 +35,14 @@ async function recordedPlaces(db) {
       }
     }
   }
-  const order = placeTree(Float64Array.from(lat), Float64Array.from(lon));
+  const order = recordedTree(Float64Array.from(lat), Float64Array.from(lon));
   return { lat: Float64Array.from(order, (k) => lat[k]), lon: Float64Array.from(order, (k) => lon[k]),
     address: Int32Array.from(order, (k) => address[k]), addresses };
 }
 
 // The places' indices as a tree of halves: the middle entry of each range parts the rest of it,
 // by latitude at even depths and by longitude at odd ones, the lower before it, the higher after.
-function placeTree(lat, lon) {
+function recordedTree(lat, lon) {
   const order = Uint32Array.from(lat, (_, k) => k);
   const ranges = [[0, order.length, 0]];
   while (ranges.length) {
@@ -97,7 +97,7 @@ function nearRecorded({ lat, lon }, recorded) {
 
 // The index of the recorded place nearest a point whose squared distance is below `reach`, on a
 // flat map around the point (exact at these distances); -1 where there is none. The places lie in
-// the tree's order (placeTree). It goes down the tree on the point's side of each parting line;
+// the tree's order (recordedTree). It goes down the tree on the point's side of each parting line;
 // the other sides wait, with their line's squared distance, and are looked at only while that is
 // below the nearest found so far. A range of a few places is looked through, not parted further.
 function nearestPlace({ lat: lats, lon: lons }, lat, lon, reach, { ranges, lines }) {

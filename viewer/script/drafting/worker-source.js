@@ -10,9 +10,9 @@ function draftingSource() {
   const constants = { GAP_MS, EARTH_RADIUS, STAY_RADIUS, STAY_MS, MIN_RANK, DB_NAME, DAYS, DIGESTS, HIDDEN, SOURCE_NAMES,
     BORROW_METRES, FEW_PLACES, NOT_NEAR };
   const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
-    addressKey, keyedAddress, draftDigest, draftDay, draftShape, placeDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
+    addressKey, keyedAddress, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,
-    gather, readByDate, unpackPoints, recordedPlaces, placeTree, selectRank, nearRecorded, nearestPlace,
+    gather, readByDate, unpackPoints, recordedPlaces, recordedTree, selectRank, nearRecorded, nearestPlace,
     requested, datedRuns, storedPrints, draftInWorker];
   return Object.entries(constants).map(([name, value]) => 'const ' + name + ' = ' + JSON.stringify(value) + ';\n').join('')
     + functions.map(String).join('\n') + '\ndraftInWorker();\n';

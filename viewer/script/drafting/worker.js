@@ -36,7 +36,7 @@ function askWorker(message, transfer = []) {
 }
 
 // The shape of a day read from an archive (its addresses stay with the page, which adds them
-// when it stores the day: placeDraft).
+// when it stores the day: addressDraft).
 function shapeInWorker({ date, points }) {
   const packed = packPoints(points);
   return askWorker({ date, packed }, [packed.ms.buffer, packed.lat.buffer, packed.lon.buffer]);

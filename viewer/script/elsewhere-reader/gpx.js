@@ -165,7 +165,7 @@ function localName(name) {
 }
 
 function xmlFault(where) {
-  throw new Error('XML 형식이 올바르지 않습니다. ' + placeText(where));
+  throw new Error('XML 형식이 올바르지 않습니다. ' + positionText(where));
 }
 
 // A file cut before its root is known is GPX only if what is left begins the root's tag.

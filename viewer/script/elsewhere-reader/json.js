@@ -389,7 +389,7 @@ function grammarFault(r, s, i) {
 }
 
 function jsonFault(r, i) {
-  throw new Error('JSON 형식이 올바르지 않습니다. ' + placeText(r.at + i));
+  throw new Error('JSON 형식이 올바르지 않습니다. ' + positionText(r.at + i));
 }
 
 // What is held when the text ends is scanned, with no more guessing.

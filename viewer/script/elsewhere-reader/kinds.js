@@ -4,6 +4,11 @@
 // Takeout's Records.json and its Semantic month files, alone or in the Takeout ZIP) and GPX
 // tracks, read as streams: the kind is told by the content, every point goes to a sink as soon
 // as it is read, and only the element being read is held.
+
+// The reader's state: where the last number read by decimalAt ended, and the place the last
+// coordinate text named. The hot paths hand these back here without making an object per point.
+const scanning = { end: 0, lat: NaN, lon: NaN };
+
 const UNKNOWN_KIND = '알 수 없는 파일 형식입니다.';
 const CUT_SHORT = '파일이 중간에 끊겼습니다.';
 const NOT_UTF8 = '파일이 UTF-8 텍스트가 아닙니다.';
@@ -26,6 +31,3 @@ const SEMANTIC_NAME = new RegExp('(?:^|/)(\\d{4})/\\1_(' + MONTH_NAMES.join('|')
 const SEGMENT_KEYS = ['startTime', 'visit', 'activity', 'timelinePath'];
 const POWERS_OF_TEN = Array.from({ length: 23 }, (_, k) => 10 ** k);   // each exact in a double
 const positionFormat = new Intl.NumberFormat('ko-KR');
-// Where the last number read by decimalAt ended, and the place the last coordinate text named:
-// the hot paths hand these back without making an object per point.
-const lastRead = { end: 0, lat: NaN, lon: NaN };

@@ -6,9 +6,9 @@ function emitPoint(r, lat, lon, ms, place) {
   else r.sink.skip();
 }
 
-// A place written as text (read by `read` into lastRead) at an instant.
+// A place written as text (read by `read` into scanning) at an instant.
 function placePoint(r, read, text, ms) {
-  if (read(text)) emitPoint(r, lastRead.lat, lastRead.lon, ms, null);
+  if (read(text)) emitPoint(r, scanning.lat, scanning.lon, ms, null);
   else r.sink.skip();
 }
 
@@ -16,29 +16,29 @@ function e7Point(r, lat, lon, ms, place) {
   emitPoint(r, numberOf(lat) / 1e7, numberOf(lon) / 1e7, ms, place);
 }
 
-// "37.5665°, 126.978°" into lastRead; false when the text is not that.
+// "37.5665°, 126.978°" into scanning; false when the text is not that.
 function readDegrees(text) {
   if (typeof text !== 'string') return false;
   const lat = decimalAt(text, 0);
-  let i = afterSpaces(text, lastRead.end + (text.charCodeAt(lastRead.end) === 176 ? 1 : 0));
+  let i = afterSpaces(text, scanning.end + (text.charCodeAt(scanning.end) === 176 ? 1 : 0));
   if (text.charCodeAt(i) !== 44) return false;
   const lon = decimalAt(text, afterSpaces(text, i + 1));
-  i = lastRead.end + (text.charCodeAt(lastRead.end) === 176 ? 1 : 0);
-  lastRead.lat = lat;
-  lastRead.lon = lon;
+  i = scanning.end + (text.charCodeAt(scanning.end) === 176 ? 1 : 0);
+  scanning.lat = lat;
+  scanning.lon = lon;
   return afterSpaces(text, i) === text.length;
 }
 
-// "geo:37.5665,126.978" (and any altitude or parameters after) into lastRead.
+// "geo:37.5665,126.978" (and any altitude or parameters after) into scanning.
 function readGeo(text) {
   if (typeof text !== 'string' || !text.startsWith('geo:')) return false;
   const lat = decimalAt(text, 4);
-  if (text.charCodeAt(lastRead.end) !== 44) return false;
-  const lon = decimalAt(text, lastRead.end + 1);
-  const after = text.charCodeAt(lastRead.end);
-  lastRead.lat = lat;
-  lastRead.lon = lon;
-  return lastRead.end === text.length || after === 44 || after === 59;
+  if (text.charCodeAt(scanning.end) !== 44) return false;
+  const lon = decimalAt(text, scanning.end + 1);
+  const after = text.charCodeAt(scanning.end);
+  scanning.lat = lat;
+  scanning.lon = lon;
+  return scanning.end === text.length || after === 44 || after === 59;
 }
 
 function afterSpaces(text, i) {
@@ -51,10 +51,10 @@ function numberOf(value) {
   if (typeof value === 'number') return value;
   if (typeof value !== 'string') return NaN;
   const number = decimalAt(value, 0);
-  return lastRead.end === value.length ? number : NaN;
+  return scanning.end === value.length ? number : NaN;
 }
 
-// The decimal number written at text[i] ("-37.5665"), NaN when there is none; lastRead.end is
+// The decimal number written at text[i] ("-37.5665"), NaN when there is none; scanning.end is
 // where it ends. Up to 15 digits, the digits as a whole number over a power of ten give exactly
 // the double Number() would (both are rounded once); longer ones are left to Number().
 function decimalAt(text, i) {
@@ -74,7 +74,7 @@ function decimalAt(text, i) {
       break;
     }
   }
-  lastRead.end = k;
+  scanning.end = k;
   const digits = k - first - (scale >= 0 ? 1 : 0);
   if (digits <= 0) return NaN;
   if ((text.charCodeAt(k) | 32) === 101 || digits > 15) return slowDecimal(text, i);
@@ -83,7 +83,7 @@ function decimalAt(text, i) {
 
 function slowDecimal(text, i) {
   const match = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/.exec(text.slice(i));
-  lastRead.end = i + match[0].length;
+  scanning.end = i + match[0].length;
   return Number(match[0]);
 }
 

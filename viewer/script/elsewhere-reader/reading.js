@@ -153,6 +153,6 @@ function namedError(message, name) {
   return error;
 }
 
-function placeText(where) {
+function positionText(where) {
   return '(' + positionFormat.format(where + 1) + '번째 글자 부근)';
 }

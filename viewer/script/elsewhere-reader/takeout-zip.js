@@ -26,44 +26,6 @@ async function zip64Directory(file, at, limit) {
   return { count: u64(record, 32), size: u64(record, 40), at: u64(record, 48), limit: at };
 }
 
-function directoryEntries(bytes, total) {
-  const names = new TextDecoder();
-  const entries = [];
-  let cursor = 0;
-  for (let k = 0; k < total; k++) {
-    if (cursor + 46 > bytes.byteLength || bytes.getUint32(cursor, true) !== 0x02014b50) throw new Error(ZIP_LIST_BROKEN);
-    const nameLength = bytes.getUint16(cursor + 28, true);
-    const extraLength = bytes.getUint16(cursor + 30, true);
-    const next = cursor + 46 + nameLength + extraLength + bytes.getUint16(cursor + 32, true);
-    if (next > bytes.byteLength) throw new Error(ZIP_LIST_BROKEN);
-    const entry = {
-      name: names.decode(new Uint8Array(bytes.buffer, bytes.byteOffset + cursor + 46, nameLength)),
-      method: bytes.getUint16(cursor + 10, true), packed: bytes.getUint32(cursor + 20, true),
-      size: bytes.getUint32(cursor + 24, true), local: bytes.getUint32(cursor + 42, true),
-    };
-    widen(entry, bytes, cursor + 46 + nameLength, extraLength);
-    entries.push(entry);
-    cursor = next;
-  }
-  return entries;
-}
-
-// A ZIP64 extra field holds, in this order, each of size, packed size and local header's place
-// that the record itself leaves at 0xFFFFFFFF.
-function widen(entry, bytes, at, length) {
-  for (let p = at; p + 4 <= at + length; p += 4 + bytes.getUint16(p + 2, true)) {
-    if (bytes.getUint16(p, true) !== 0x0001) continue;
-    let q = p + 4;
-    const end = q + bytes.getUint16(p + 2, true);
-    for (const key of ['size', 'packed', 'local']) {
-      if (entry[key] !== 0xffffffff) continue;
-      if (q + 8 > end || end > at + length) throw new Error(ZIP_LIST_BROKEN);
-      entry[key] = u64(bytes, q);
-      q += 8;
-    }
-  }
-}
-
 // An entry's data as a stream of its inflated bytes.
 async function entryStream(file, entry) {
   const head = entry.local + 30 <= file.size ? await bytesOf(file, entry.local, entry.local + 30) : null;
@@ -82,8 +44,4 @@ async function bytesOf(file, from, to) {
   } catch {
     throw new Error(FILE_UNREADABLE);
   }
-}
-
-function u64(view, at) {
-  return view.getUint32(at, true) + view.getUint32(at + 4, true) * 4294967296;
 }

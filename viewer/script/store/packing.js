@@ -49,7 +49,7 @@ function unpackDay({ date, sources, columns, places }) {
   return { date, points, sources };
 }
 
-// placeDraft of a packed day: its points' addresses told apart by their numbers, each keyed once
+// addressDraft of a packed day: its points' addresses told apart by their numbers, each keyed once
 // (a borrowed address may change from one point to the next).
 function packedDraft(shape, { columns: { ms, place }, places }) {
   const keyed = places.map(([region, road, lot]) => keyedAddress({ region, road, lot }));

@@ -72,7 +72,7 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
       startDrafting();
       const shape = await shapeInWorker(file);
       stopDrafting();
-      return JSON.stringify({ elsewhere: shape && placeDraft(shape, file.points), here: draftDigest(file.date, file.points) });
+      return JSON.stringify({ elsewhere: shape && addressDraft(shape, file.points), here: draftDigest(file.date, file.points) });
     }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 })));
     const { elsewhere, here } = JSON.parse(drafts);
     assert.deepEqual(elsewhere, here, 'the worker\'s draft against the page\'s');
