@@ -44,27 +44,20 @@ function moveByKey(event) {
   event.preventDefault();
   if (to < 0 || to >= shown.points.length || to === from) return;
   showPoint(to);
-  revealRow(to).cells[0].firstChild.focus();
+  shown.half.reveal(to).cells[0].firstChild.focus();
 }
 
 function downloadWorkbook() {
   saveFile(shown.workbook, 'Wayloom_' + shown.date + '.xlsx');
 }
 
-// The day view starts on today's Seoul date; in phone mode it follows the phone's records.
+// The table's half is chosen once, for the page's mode: in the browser it follows the stored
+// days, in the phone app the phone's records. (start() shows today's Seoul date once all is wired.)
 function wireDayView() {
-  el('date').value = kst.format(Date.now());
-  if (host.app) setInterval(refresh, POLL_MS);
-  el('date').addEventListener('change', refresh);
-  if (!host.app) listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && refresh());
+  shown.half = host.app ? phoneTable : browserTable;
+  shown.half.wire();
+  el('date').addEventListener('change', dateChosen);
   el('rows').addEventListener('click', pickRow);
   el('rows').addEventListener('keydown', moveByKey);
   el('download').addEventListener('click', downloadWorkbook);
-  if (host.app) {
-    const box = el('rows').closest('.scroll');
-    box.classList.add('windowed');
-    box.addEventListener('scroll', followScroll, { passive: true });
-    document.addEventListener('focusin', () => { shown.table.lost = -1; });
-    new ResizeObserver(followWidth).observe(el('rows').previousElementSibling);
-  }
 }
