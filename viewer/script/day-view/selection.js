@@ -64,7 +64,6 @@ function wireDayView() {
     const box = el('rows').closest('.scroll');
     box.classList.add('windowed');
     box.addEventListener('scroll', followScroll, { passive: true });
-    document.addEventListener('focusin', () => { shown.table.lost = -1; });
     new ResizeObserver(followWidth).observe(el('rows').previousElementSibling);
   }
 }
