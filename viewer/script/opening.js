@@ -23,7 +23,7 @@
 //   search                   search                                   CHANGED, INDEX_BUILT, TAB_SHOWN
 //   the archive import
 //   the import from elsewhere elsewhere
-//   the year grid            yearView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
+//   the year grid            yearView                                 CHANGED, TAB_SHOWN, DATES_READ, INDEX_BUILT
 //   places of stays          haunts
 //   the range's routes       spanView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
 //   deleting and the bin     removal                                  CHANGED, DAY_SHOWN, TAB_SHOWN

@@ -7,7 +7,7 @@ import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { beforePage, storeDays, SCHEMATIC } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { random } from '../../toolkit/days.mjs';
-import { TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS } from '../../toolkit/page-texts.mjs';
+import { TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS, NO_RECORDS } from '../../toolkit/page-texts.mjs';
 
 const EARTH_RADIUS = 6371008.8;
 const DEGREE = EARTH_RADIUS * Math.PI / 180;  // metres along a meridian
@@ -309,6 +309,15 @@ test('the tab opens where the history is: the date\'s year when it holds a day, 
   await expect(grid(page, 2023)).toBeHidden();
   await expect(page.locator('#month-bars')).toBeHidden();
   await expect(page.getByRole('table', { name: '월별 기록' })).toBeHidden();
+  // A day deleted while another tab shows: the year is drawn anew when the tab opens again.
+  await page.locator('#date').fill('2024-03-06');
+  await expect(page.locator('#year-totals')).toHaveText(/^기록한 날 6일 · /);
+  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: '지우기', exact: true }).click();
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await expect(page.locator('#year-totals')).toHaveText(/^기록한 날 5일 · /);
 });
 
 test('with no stored day the tab says only how to bring some', async ({ page }) => {
