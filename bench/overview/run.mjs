@@ -9,7 +9,8 @@
 //   node bench/overview/run.mjs [runs]
 import { readFileSync } from 'node:fs';
 import { chromium } from '@playwright/test';
-import { chromiumOptions } from '../../toolkit/chromium.mjs';
+import { chromiumOptions, SEOUL } from '../../toolkit/chromium.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 import { writeYears } from '../../toolkit/years.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
@@ -19,7 +20,6 @@ import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import * as bench from './in-page.mjs';
 import { PAGE_FILE } from '../../toolkit/built.mjs';
 
-const ORIGIN = 'http://localhost:8765/';
 const RUNS = Number(process.argv[2] || 3);
 const html = readFileSync(PAGE_FILE);
 const TEN_YEARS = { first: '2015-01-01', last: '2024-12-31' };
@@ -30,11 +30,11 @@ const BASELINE = ['2025-06-01', '2025-06-02'];
 
 // A context whose store `write` fills at the viewer's address before the viewer first opens.
 async function storeContext(browser, write) {
-  const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport: { width: 1280, height: 900 } });
-  await context.route(ORIGIN, (route) => route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' }));
-  await context.route(ORIGIN + 'before', (route) => route.fulfill({ body: '<!doctype html>', contentType: 'text/html' }));
+  const context = await browser.newContext(SEOUL);
+  await context.route(ADDRESS, (route) => route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' }));
+  await context.route(ADDRESS + 'before', (route) => route.fulfill({ body: '<!doctype html>', contentType: 'text/html' }));
   const page = await context.newPage();
-  await page.goto(ORIGIN + 'before');
+  await page.goto(ADDRESS + 'before');
   for (const args of write) await page.evaluate(writeYears, { ...args, shape: V1 });
   await page.close();
   return context;
@@ -49,7 +49,7 @@ async function open(context, { key } = {}) {
     await page.addInitScript((k) => localStorage.setItem('wayloom-map-key', k), key);
     await naverFake(page);
   }
-  await page.goto(ORIGIN);
+  await page.goto(ADDRESS);
   // The first page to open the store digests it; a later one finds it done.
   if (key) await page.waitForFunction(() => browsing.dates.length > 0);
   else await page.waitForFunction((built) => el('status').textContent === built, INDEX_BUILT, { timeout: 900_000 });

@@ -7,6 +7,7 @@ import {
 } from '../../toolkit/page-texts.mjs';
 import { archiveOf, importDays, showDate, storeDays, storedDays, storedPlaces, countStored } from './support/view.mjs';
 import { dayPoints, random } from '../../toolkit/days.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 
 const HOME = { region: '서울특별시 마포구 서교동', road: '서울특별시 마포구 양화로 160', lot: '서교동 353-1' };
 const WORK = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -232,7 +233,7 @@ test.describe('with three days stored', () => {
 test('an import that does not fit the disk says so and leaves the store exactly as it was', async ({ page }) => {
   // The quota holds only when it is set before the page's address first touches its storage.
   const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Storage.overrideQuotaForOrigin', { origin: 'http://localhost:8765', quotaSize: 3 * 1024 * 1024 });
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(ADDRESS).origin, quotaSize: 3 * 1024 * 1024 });
   await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
   await page.goto('/');
   await importDays(page, DAYS);

@@ -116,17 +116,37 @@ async function setRange(page, first, last) {
   await page.getByLabel('기간 끝').fill(last);
 }
 
-// The page's own placing of a position on the range schematic, in the window's pixels.
-function onSchematic(page, lat, lon) {
-  return page.evaluate(([la, lo]) => {
-    const { x0, y0, kx, ky } = spanView.place;
-    const { canvas } = spanView;
+// West, east, south and north bounds of the days' points, in degrees.
+function boundsOf(days) {
+  const points = days.flatMap((day) => day.points);
+  const [lons, lats] = [points.map((p) => p.lon), points.map((p) => p.lat)];
+  return [Math.min(...lons), Math.max(...lons), Math.min(...lats), Math.max(...lats)];
+}
+
+// Where the range schematic places a position, worked out from the days drawn: their bounds
+// fitted into the canvas 20 pixels within its edges, centred, north up, a degree as long on both
+// axes. Answers the canvas's pixels: { kx, ky, x0, y0 } for x = x0 + lon * kx, y = y0 - lat * ky.
+function schematicPlace(days, [width, height]) {
+  const [west, east, south, north] = boundsOf(days);
+  const scale = Math.min((width - 40) / (east - west), (height - 40) / (north - south));
+  return { kx: scale, ky: scale, x0: width / 2 - (west + east) / 2 * scale, y0: height / 2 + (south + north) / 2 * scale };
+}
+
+// A position on the range schematic, placed by `place`, in the window's pixels, with the colour
+// the canvas has there.
+function onSchematic(page, place, lat, lon) {
+  return page.getByRole('img', { name: '기간 경로 모식도' }).evaluate((canvas, { x0, y0, kx, ky, la, lo }) => {
     const box = canvas.getBoundingClientRect();
     const [x, y] = [x0 + lo * kx, y0 - la * ky];
     const [r, g, b] = canvas.getContext('2d').getImageData(Math.round(x), Math.round(y), 1, 1).data;
     return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height,
       colour: '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('') };
-  }, [lat, lon]);
+  }, { ...place, la: lat, lo: lon });
+}
+
+// The range schematic's canvas size, in its own pixels.
+function schematicSize(page) {
+  return page.getByRole('img', { name: '기간 경로 모식도' }).evaluate((canvas) => [canvas.width, canvas.height]);
 }
 
 test('a range across years, the shortcuts, and a line picked on the schematic shows its day', async ({ page }) => {
@@ -161,10 +181,11 @@ test('a range across years, the shortcuts, and a line picked on the schematic sh
   await expect(spanCount(page)).toHaveText('8일 · 경로 8개 · 지점 15개');
   // On the 10th of February's line, and halfway between it and the next (about 14 pixels from each).
   await region.getByRole('img', { name: '기간 경로 모식도' }).scrollIntoViewIfNeeded();
-  const between = await onSchematic(page, 37.52, 127.025);
+  const place = schematicPlace(DAYS, await schematicSize(page));
+  const between = await onSchematic(page, place, 37.52, 127.025);
   await page.mouse.click(between.x, between.y);
   await expect(page.locator('#overview')).toHaveAttribute('aria-pressed', 'true');
-  const line = await onSchematic(page, 37.52, 127.02);
+  const line = await onSchematic(page, place, 37.52, 127.02);
   expect(line.colour, 'the line\'s pixel against the background').not.toBe(SCHEMATIC.background);
   await page.mouse.click(line.x, line.y);
   await expect(page.locator('#date')).toHaveValue('2024-02-10');
@@ -195,9 +216,10 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
   await expect(spanCount(page)).toHaveText(/^3일 · 경로 6개 · 지점 [\d,]+개$/);
   const drawn = Number((await spanCount(page).textContent()).match(/지점 ([\d,]+)개/)[1].replace(/,/g, ''));
   expect(drawn).toBeLessThan(4500 / 3);
-  const apart = await page.evaluate(({ list, background, line }) => {
-    // Every point of every day, placed and painted as the range is, on a canvas of its own.
-    const { canvas, place: { x0, y0, kx, ky } } = spanView;
+  const place = schematicPlace(days, await schematicSize(page));
+  const apart = await page.getByRole('img', { name: '기간 경로 모식도' }).evaluate((canvas, { list, background, line, place }) => {
+    // Every point of every day, placed where they belong and painted as the range is, on a canvas of its own.
+    const { x0, y0, kx, ky } = place;
     const full = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
     const g = full.getContext('2d');
     g.fillStyle = background;
@@ -234,7 +256,7 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
       return n;
     };
     return { drawn: alone(a, b), full: alone(b, a), ink: a.reduce((s, v) => s + v, 0) };
-  }, { list: days, background: SCHEMATIC.background, line: SCHEMATIC.line });
+  }, { list: days, background: SCHEMATIC.background, line: SCHEMATIC.line, place });
   expect(apart.ink).toBeGreaterThan(1000);
   expect(apart).toEqual({ drawn: 0, full: 0, ink: apart.ink });
 });
@@ -247,9 +269,18 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.getByRole('button', { name: '전체' }).click();
   await expect(spanCount(page)).toHaveText(/^208일 · 경로 /);
-  const frame = await page.evaluate(() => spanView.span.frame);
-  expect((await naver.calls('fitBounds')).at(-1).slice(0, 3)).toEqual(['fitBounds', [[frame[2], frame[0]], [frame[3], frame[1]]],
-    { top: 32, right: 32, bottom: 32, left: 32 }]);
+  // Fitted to the days' bounds, as far as their outlines keep them: an outline leaves out what bends
+  // its day's line less than a thousandth of the day's extent, and rounds to a 16,000th of it.
+  const [west, east, south, north] = boundsOf([...way, ...DAYS]);
+  const [call, [[fitSouth, fitWest], [fitNorth, fitEast]], margin] = (await naver.calls('fitBounds')).at(-1);
+  expect([call, margin]).toEqual(['fitBounds', { top: 32, right: 32, bottom: 32, left: 32 }]);
+  const extent = (day) => {
+    const [dayWest, dayEast, daySouth, dayNorth] = boundsOf([day]);
+    return Math.max(dayEast - dayWest, dayNorth - daySouth);
+  };
+  const within = Math.max(...[...way, ...DAYS].map(extent)) * (1 / 1000 + 1 / 16000);
+  const apart = [fitSouth - south, fitWest - west, fitNorth - north, fitEast - east].map(Math.abs);
+  expect(Math.max(...apart), 'the fitted bounds from the days\' bounds, in degrees').toBeLessThanOrEqual(within);
   const live = await naver.live('span-map');
   const vertices = live.paths.reduce((sum, line) => sum + line.path.length, 0);
   await expect(spanCount(page)).toHaveText(`208일 · 경로 ${live.paths.length}개 · 지점 ${vertices.toLocaleString('ko-KR')}개`);

@@ -6,7 +6,8 @@ import { test, expect, seoul } from './support/fixtures.mjs';
 import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, NO_RECORDS, lookupFailed, foundIn } from '../../toolkit/page-texts.mjs';
 import { execFileSync } from 'node:child_process';
 import { storeDays, storedDays, beforePage, countStored, importDays } from './support/view.mjs';
-import { V1, V2 } from '../../toolkit/day-store.mjs';
+import { V1 } from '../../toolkit/day-store.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
 
 const TODAY = '2024-05-01';
@@ -111,7 +112,7 @@ test('a store the second version wrote (days, digests, places, the bin) keeps ev
   } catch (error) {
     throw new Error(`this test serves the second version's page from the repository's history (${SECOND_VERSION}): ${error.message}`);
   }
-  await page.route('http://localhost:8765/', (route) => route.fulfill({ body: previous, contentType: 'text/html; charset=utf-8' }));
+  await page.route(ADDRESS, (route) => route.fulfill({ body: previous, contentType: 'text/html; charset=utf-8' }));
   await page.goto('/');
   const list = dates('2024-04-01', 3);
   const days = Object.fromEntries(list.map((date) => [date, dayPoints(date, { count: 40, seed: 9 })]));
@@ -119,13 +120,13 @@ test('a store the second version wrote (days, digests, places, the bin) keeps ev
   await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
   await page.getByRole('dialog').getByRole('button', { name: '지우기' }).click();
   await expect(page.locator('#status')).toHaveText('1일의 기록을 휴지통으로 옮겼습니다.');
-  const before = await storedDays(page, V2);
+  const before = await storedDays(page);
   const counted = async () => Object.fromEntries(await Promise.all(['digests', 'outlines', 'places', 'bin', 'hidden']
     .map(async (name) => [name, await countStored(page, name)])));
   const known = await counted();
   expect(known).toMatchObject({ digests: 2, outlines: 2, bin: 1, hidden: 1 });
 
-  await page.unroute('http://localhost:8765/');
+  await page.unroute(ADDRESS);
   await page.reload();
   await expect(page.locator('#count')).toHaveText(NO_RECORDS);
   expect(await storedDays(page)).toEqual(before);

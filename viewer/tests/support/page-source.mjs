@@ -143,8 +143,10 @@ export function freeNames(node) {
   return free;
 }
 
-// Calls whose function argument runs inside the page.
+// Calls whose function argument runs inside the page: methods of a page, a locator or a handle,
+// and the toolkit's look into the page's store (toolkit/day-store.mjs).
 const IN_PAGE = new Set(['evaluate', 'evaluateAll', 'evaluateHandle', 'waitForFunction', 'addInitScript', '$eval', '$$eval']);
+const IN_PAGE_HELPERS = new Set(['lookInStore']);
 
 function sourceFiles(dir) {
   return readdirSync(dir).flatMap((name) => {
@@ -199,7 +201,9 @@ export function namesReached() {
       const tree = parseFile(file);
       walk.simple(tree, {
         CallExpression(call) {
-          if (call.callee.type !== 'MemberExpression' || !IN_PAGE.has(call.callee.property.name)) return;
+          const { callee } = call;
+          const inPage = callee.type === 'MemberExpression' ? IN_PAGE.has(callee.property.name) : IN_PAGE_HELPERS.has(callee.name);
+          if (!inPage) return;
           for (const arg of call.arguments) {
             const fn = functionOf(file, tree, arg);
             if (!fn) continue;
