@@ -49,9 +49,9 @@ const UP = new Set(['parentNode', 'parentElement']);
 
 const union = (...sets) => new Set(sets.flatMap((set) => [...set]));
 
-// For every identifier of the script that a declaration in it binds (a parameter, a local, a
-// loop's variable), that binding: { kind, node, fn, index }; and for every let binding, the
-// values assigned to it after its declaration.
+// For every identifier of the script, the declaration that binds it (a top-level name, a
+// parameter, a local, a loop's variable): { kind, node, fn, index }, none for the browser's
+// globals; and for every binding, the values assigned to it after its declaration.
 function bindScopes(tree) {
   const bound = new Map();
   const assigned = new Map();
@@ -69,7 +69,7 @@ function bindScopes(tree) {
       assigned.set(binding, [...(assigned.get(binding) ?? []), node.right]);
     }
   };
-  for (const node of tree.body) visit(node, []);
+  visit(tree, []);
   return { bound, assigned };
 }
 
@@ -91,6 +91,10 @@ function scopeOf(node) {
     case 'ArrowFunctionExpression':
       node.params.forEach((param, index) => bindings(param).forEach((name) => scope.set(name, { kind: 'param', fn: node, index })));
       for (const name of varNames(node.body)) scope.set(name, { kind: 'var' });
+      return scope;
+    case 'Program':
+      for (const name of varNames(node)) scope.set(name, { kind: 'var' });
+      declare(node.body);
       return scope;
     case 'BlockStatement':
       declare(node.body);
@@ -127,11 +131,10 @@ function* nodesOf(node, parent = null) {
 export function pageChannels(script, parts) {
   const { tree } = script;
   const { bound, assigned } = bindScopes(tree);
-  const top = new Map();
-  for (const node of tree.body) {
-    if (node.type === 'FunctionDeclaration') top.set(node.id.name, node);
-    if (node.type === 'VariableDeclaration') for (const d of node.declarations) if (d.id.type === 'Identifier') top.set(d.id.name, d);
-  }
+  const bindingOf = (identifier) => bound.get(identifier) ?? null;
+  // Whether a call calls the page's own top-level function of that name (el, announce, listen).
+  const callsPage = (call, names) => call.callee.type === 'Identifier' && names.includes(call.callee.name)
+    && tree.body.includes(bindingOf(call.callee)?.node);
   const spans = parts.flatMap((part, index) => part.body.map((node) => [node.start, node.end, index]));
   const partAt = (node) => spans.find(([start, end]) => node.start >= start && node.end <= end)[2];
   const all = [...nodesOf(tree)];
@@ -144,10 +147,7 @@ export function pageChannels(script, parts) {
       || bindingOf(node)?.node !== declarator
       || (parent.type === 'MemberExpression' && parent.object === node && !parent.computed));
   };
-  const bindingOf = (identifier) => bound.get(identifier) ?? (top.has(identifier.name) ? { kind: 'top', node: top.get(identifier.name) } : null);
 
-  // The listeners added in the script: { part, on (abstract element), types, handler }.
-  const listeners = [];
   // A function's listeners are found once the values are; a handler's event is what they hear.
   const heardBy = new Map();
   const memo = new Map();
@@ -167,10 +167,8 @@ export function pageChannels(script, parts) {
   const bindingValue = (binding) => {
     switch (binding?.kind) {
       case 'const':
-      case 'let':
-      case 'top': {
+      case 'let': {
         const { node } = binding;
-        if (node.type === 'FunctionDeclaration') return new Set();
         const made = node.init && (isMaking(node.init)) && node.id.type === 'Identifier' && heldAlone(node);
         const initial = made ? new Set(['made:' + node.start]) : node.init ? value(node.init) : new Set();
         return union(initial, ...(assigned.get(binding) ?? []).map(value), node.id.type === 'Identifier' ? [] : [ANY]);
@@ -272,7 +270,7 @@ export function pageChannels(script, parts) {
 
   const callValue = (node) => {
     const { callee } = node;
-    if (callee.type === 'Identifier' && callee.name === 'el' && !bound.has(callee)) return elementsOf(node.arguments[0]);
+    if (callsPage(node, ['el'])) return elementsOf(node.arguments[0]);
     if (callee.type === 'MemberExpression' && !callee.computed) {
       const method = callee.property.name;
       const object = value(callee.object);
@@ -285,7 +283,7 @@ export function pageChannels(script, parts) {
       const binding = bindingOf(callee);
       const fn = binding?.node;
       if (fn && /Function/.test(fn.type)) return returnsOf(fn);
-      if (binding?.kind === 'top' && fn.init && /Function/.test(fn.init.type)) return returnsOf(fn.init);
+      if (fn?.init && /Function/.test(fn.init.type)) return returnsOf(fn.init);
     }
     return new Set([ANY]);
   };
@@ -362,8 +360,7 @@ export function pageChannels(script, parts) {
       const fired = [];
       const set = [];
       for (const [node, parent] of all) {
-        if (node.type === 'CallExpression' && node.callee.type === 'Identifier' && !bound.has(node.callee)
-          && (node.callee.name === 'announce' || node.callee.name === 'listen')) {
+        if (node.type === 'CallExpression' && callsPage(node, ['announce', 'listen'])) {
           const list = node.callee.name === 'announce' ? news.announced : news.heard;
           list.push({ part: partAt(node), names: stringsOf(node.arguments[0]) ?? [ANY] });
         }
