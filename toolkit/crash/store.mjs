@@ -47,15 +47,18 @@ async function stateOf(read) {
 
   const state = { days: {}, bin: [], digests: {}, outlines: outlines.map((o) => o.date), places: {}, facts: facts.map((f) => f.name),
     staged: staged.length, hidden: hiddenAt };
-  for (const record of days) {
+  // The prints are hashed all at once: one after another, each waits its turn at the digest.
+  const [dayPrints, binPrints] = await Promise.all([Promise.all(days.map(print)),
+    Promise.all(bin.map((entry) => (entry.day ? print(entry.day) : null)))]);
+  days.forEach((record, k) => {
     const ms = times(record);
-    state.days[record.date] = { print: await print(record), hidden: record.date in hiddenAt, count: ms.length, first: ms[0],
+    state.days[record.date] = { print: dayPrints[k], hidden: record.date in hiddenAt, count: ms.length, first: ms[0],
       last: ms.at(-1), address: address(record) ?? null, sources: record.sources ?? null };
-  }
-  for (const entry of bin) {
-    state.bin.push({ date: entry.date, binned: entry.binned, print: entry.day ? await print(entry.day) : null,
+  });
+  bin.forEach((entry, k) => {
+    state.bin.push({ date: entry.date, binned: entry.binned, print: binPrints[k],
       digest: entry.digest ? { count: entry.digest.count, ids: entry.digest.places.id } : null });
-  }
+  });
   for (const d of digests) state.digests[d.date] = { count: d.count, first: d.first, last: d.last, metres: d.metres, ids: d.places.id };
   for (const block of places) {
     block.region.forEach((region, k) => {

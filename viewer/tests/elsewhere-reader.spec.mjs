@@ -1,7 +1,7 @@
 // The reader of location files from elsewhere (Google's Timeline exports and GPX), in Chromium:
 // each kind's points, the same place in every notation, times in any zone, the points left out,
 // damaged and cut files, reading in pieces, the Takeout ZIP and stopping.
-import { test, expect } from './support/fixtures.mjs';
+import { testOnSharedPage as test, expect } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { CUT_SHORT, UNKNOWN_KIND, NOT_UTF8, NO_TAKEOUT, MESSAGES, jsonFault, xmlFault } from '../../toolkit/page-texts.mjs';
@@ -18,8 +18,9 @@ const heard = (place, ms, named) => (named ? [iso(ms), place.lat, place.lon, nam
 // The message's place: the first character of `fault` in the text (or the index itself), counted from 1.
 const where = (text, fault) => (typeof fault === 'number' ? fault : text.indexOf(fault)) + 1;
 
+// The tests share one page (testOnSharedPage): the reader leaves nothing behind, and the
+// helpers are made afresh for each test.
 test.beforeEach(async ({ page }) => {
-  await page.goto('/');
   await page.evaluate(pageHelpers);
 });
 
