@@ -1,5 +1,6 @@
 import { defineConfig } from '@playwright/test';
-import { CHROMIUM_PATH, CHROMIUM_ARGS } from './toolkit/chromium.mjs';
+import { CHROMIUM_PATH, CHROMIUM_ARGS, SEOUL } from './toolkit/chromium.mjs';
+import { ADDRESS } from './toolkit/launcher.mjs';
 
 // The page is tested in Debian's Chromium only; Playwright never fetches a browser.
 export default defineConfig({
@@ -12,12 +13,12 @@ export default defineConfig({
   reporter: [['list']],
   globalSetup: './toolkit/launcher.mjs',
   use: {
-    baseURL: 'http://localhost:8765/',
+    baseURL: ADDRESS,
     browserName: 'chromium',
     // A zone far from Seoul, so nothing passes by accident of the machine's own zone.
     timezoneId: 'America/Los_Angeles',
-    locale: 'ko-KR',
-    viewport: { width: 1280, height: 900 },
+    locale: SEOUL.locale,
+    viewport: SEOUL.viewport,
     launchOptions: { executablePath: CHROMIUM_PATH, args: CHROMIUM_ARGS },
   },
 });

@@ -11,6 +11,9 @@ if [ "${1:-}" != "--build-only" ]; then
   need chromium; need firefox-esr; need fonts-noto-cjk
   # Tools the page tests run on the files the page writes (ZIP backups, GPX).
   need unzip; need python3; need libxml2-utils; need gpsbabel
+  # The Windows build and Wine, which runs its tests (scripts/build-windows.sh names them too):
+  # in the same install, so the Wine prefix can be made while the launcher builds.
+  need g++-mingw-w64-x86-64-posix; need icoutils; need wine; need wine64
 fi
 install_needed
 

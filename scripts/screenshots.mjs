@@ -10,18 +10,17 @@
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from '@playwright/test';
-import { chromiumOptions } from '../toolkit/chromium.mjs';
-import startLauncher from '../toolkit/launcher.mjs';
+import { chromiumOptions, SEOUL } from '../toolkit/chromium.mjs';
+import startLauncher, { ADDRESS } from '../toolkit/launcher.mjs';
 import { archiveEntries, dates, dayPoints, XLSX } from '../toolkit/days.mjs';
 import { CURRENT, writeDays } from '../toolkit/day-store.mjs';
 import { zip } from '../toolkit/zip.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const out = join(root, 'screenshots');
-const ADDRESS = 'http://localhost:8765/';
 const TODAY = '2024-03-10';
 const NOW = Date.parse(`${TODAY}T18:30:00+09:00`);
-const SIZES = { wide: { width: 1280, height: 900 }, narrow: { width: 390, height: 844 } };
+const SIZES = { wide: SEOUL.viewport, narrow: { width: 390, height: 844 } };
 
 function phoneHost({ options, text }) {
   window.WayloomApp = {
@@ -32,7 +31,7 @@ function phoneHost({ options, text }) {
 }
 
 async function newPage(browser, size) {
-  const context = await browser.newContext({ viewport: SIZES[size], locale: 'ko-KR', timezoneId: 'America/Los_Angeles' });
+  const context = await browser.newContext({ ...SEOUL, viewport: SIZES[size], timezoneId: 'America/Los_Angeles' });
   const page = await context.newPage();
   await page.clock.setFixedTime(NOW);
   return page;

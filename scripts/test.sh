@@ -7,8 +7,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
+# The Wine prefix that wayloom.exe is tested in takes half a minute to make, much of it
+# waiting: it is made while the launcher builds.
+WINEPREFIX="$PWD/build-win/wineprefix" bash scripts/wine-prefix.sh & prefix=$!
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2
+wait "$prefix"
 ctest --test-dir build --output-on-failure
 
 # The black-box suite takes the binary under test as a parameter.
@@ -22,8 +26,10 @@ scripts/isolated.sh bash scripts/blackbox-wine.sh
 # Again under AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests,
 # and the black-box files that take seconds rather than waiting out limits.
 # Not the file-descriptor exhaustion test: UBSan's own memory probe needs a
-# pipe, and without free descriptors it reports a false bad vptr.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAYLOOM_SANITIZE=ON >/dev/null
+# pipe, and without free descriptors it reports a false bad vptr. A debug
+# build: unoptimised, it compiles in four fifths of the time, and its
+# assertions check too.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWAYLOOM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j2
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-asan --output-on-failure

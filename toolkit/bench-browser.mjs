@@ -3,11 +3,10 @@
 import { spawnSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
-import { chromiumOptions } from './chromium.mjs';
-import startLauncher from './launcher.mjs';
+import { chromiumOptions, SEOUL } from './chromium.mjs';
+import startLauncher, { ADDRESS } from './launcher.mjs';
 
 const root = resolve(import.meta.dirname, '..');
-export const ORIGIN = 'http://localhost:8765/';
 
 // Port 8765 is shared on this machine, so each run gets a loopback of its own:
 // the script runs itself again inside scripts/isolated.sh.
@@ -34,8 +33,8 @@ export async function withBrowser(work) {
 // A fresh context (so a fresh IndexedDB) with the page open in it, or another address of the
 // launcher's (its 404, where the page's script does not run: to write a store before it opens).
 export async function freshPage(browser, path = '') {
-  const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport: { width: 1280, height: 900 } });
+  const context = await browser.newContext(SEOUL);
   const page = await context.newPage();
-  await page.goto(ORIGIN + path);
+  await page.goto(ADDRESS + path);
   return page;
 }

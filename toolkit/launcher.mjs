@@ -20,9 +20,11 @@ const runner = (process.env.WAYLOOM_RUNNER || '').split(' ').filter(Boolean);
 const windows = bin.toLowerCase().endsWith('.exe');
 const fakeRundll32 = path.join(path.dirname(bin), 'fake-rundll32.exe');
 
-export const ADDRESS = 'http://localhost:8765/';
-export const READY = `Wayloom: ${ADDRESS}\nClose this window to stop the viewer.\n`;
+// The page's address, named once for every tool: the launcher's port and the host it answers as.
 export const PORT = 8765;
+export const HOST = `localhost:${PORT}`;
+export const ADDRESS = `http://${HOST}/`;
+export const READY = `Wayloom: ${ADDRESS}\nClose this window to stop the viewer.\n`;
 // The opener's arguments as recorded in opened.txt.
 export const OPENED = windows ? `url.dll,FileProtocolHandler ${ADDRESS}\n` : `${ADDRESS}\n`;
 

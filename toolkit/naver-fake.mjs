@@ -3,6 +3,8 @@
 // one in window.__naver.calls. Its projection is linear and exact:
 // x = lng * scale, y = -lat * scale, with a power-of-two scale, so a click
 // placed 21 or 22 pixels from a point is exactly that far.
+import { ADDRESS } from './launcher.mjs';
+
 export const SCRIPT = 'https://oapi.map.naver.com/openapi/v3/maps.js*';
 export const SCALE = 1024;
 
@@ -136,7 +138,7 @@ export async function naverFake(page, { answer = 'serve', hold } = {}) {
   const requests = [];
   page.on('request', (r) => {
     const url = r.url();
-    if (/^https?:/.test(url) && !url.startsWith('http://localhost:8765/')) requests.push(url);
+    if (/^https?:/.test(url) && !url.startsWith(ADDRESS)) requests.push(url);
   });
   await page.route(SCRIPT, async (route) => {
     if (hold) await hold;

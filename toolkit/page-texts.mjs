@@ -11,6 +11,8 @@ export const countLine = (date, n) => `${date} · ${n.toLocaleString('ko-KR')}�
 export const tableRows = (points) => points.map((p) => [seoulTime(p.ms), p.region, p.road, p.lot]);
 export const NOTE_OFFLINE = '경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.';
 export const NOTE_FAILED = '네이버 지도 연결 실패 · Key ID와 등록 주소를 확인해 주세요.';
+// What the browser's prompt for the map key asks.
+export const KEY_PROMPT = '네이버 지도 Key ID';
 export const IMPORTING = '기록을 가져오는 중입니다.';
 export const imported = (n) => `${n}일의 기록을 확인했습니다.`;
 export const importFailed = (message) => `가져오기 실패 · ${message}`;
@@ -31,6 +33,90 @@ export const storedSpan = (days, first, last) => `저장된 기록 ${days}일 ·
 export const NOTHING_STORED = '저장된 기록이 없습니다.';
 export const binSpan = (days, first, last) => `휴지통 ${days}일 · ${first} ~ ${last}`;
 export const backedUp = (days, files) => `${days}일의 기록을 ${files}개 파일로 백업했습니다.`;
+// The index builder's progress line, with its days done and in all.
+export const INDEXING = /^검색 색인을 만드는 중입니다 · (\d+)\/(\d+)일$/;
+// The storage block's word on whether the browser keeps the records from automatic deletion.
+export const PROTECTION = {
+  yes: '자동 삭제 보호됨 · 저장 공간이 부족해도 브라우저가 이 기록을 지우지 않습니다.',
+  no: '자동 삭제 보호 안 됨 · 저장 공간이 부족하면 브라우저가 이 기록을 지울 수 있으니 백업해 두세요.',
+  unknown: '자동 삭제 보호 여부를 확인하지 못했습니다.',
+};
+export const spaceUsed = (size) => `사용 중인 저장 공간 ${size}`;
+export const SPACE_UNKNOWN = '사용 중인 저장 공간을 확인하지 못했습니다.';
+export const backupFailed = (message) => `백업 실패 · ${message}`;
+export const NOTHING_TO_BACK_UP = '백업할 기록이 없습니다.';
+// What a backup adds after its word when some stored days could not be read.
+export const unreadableLeft = (dates) => ` 읽을 수 없는 기록은 건너뛰었습니다: ${dates.join(', ')}`;
+// What a failed import adds when the disk was full.
+export const NO_ROOM_KEPT = '저장 공간이 부족합니다. 저장된 기록은 그대로입니다.';
+
+// Deleting and the bin: the dialog's text for each kind, and the status line's words after.
+export const REMOVING = {
+  day: (date, n) => `${date}의 기록 ${n.toLocaleString('ko-KR')}개 지점을 휴지통으로 옮깁니다.`,
+  range: (n) => `${n}일의 기록을 휴지통으로 옮깁니다.`,
+  all: (n) => `저장된 ${n}일의 기록을 모두 휴지통으로 옮깁니다.`,
+  empty: (n) => `휴지통의 ${n}일을 완전히 지웁니다. 되돌릴 수 없습니다.`,
+};
+export const moved = (n) => `${n}일의 기록을 휴지통으로 옮겼습니다.`;
+export const restored = (n) => `${n}일의 기록을 되살렸습니다.`;
+// What restoring adds for the days it left in the bin, a later record of their date being stored.
+export const leftInBin = (dates) => ` ${dates.join(', ')}은(는) 더 늦게 끝나는 기록이 저장되어 있어 휴지통에 남겼습니다.`;
+export const emptied = (n) => `휴지통의 ${n}일을 완전히 지웠습니다.`;
+export const deleteFailed = (message) => `삭제 실패 · ${message}`;
+export const BIN_EMPTY = '휴지통이 비어 있습니다.';
+
+// Imports from elsewhere: the word after one (what it wrote, the phone's days it left, the points
+// it could not read), a cancelled one, a day's sources after its count line, a borrowed address.
+export const fromGoogle = (n) => `Google 타임라인에서 ${n}일의 기록을 가져왔습니다.`;
+export const fromGpx = (n) => `GPX 파일에서 ${n}일의 기록을 가져왔습니다.`;
+export const keptApp = (k) => ` 앱 기록이 있는 ${k}일은 그대로 두었습니다.`;
+export const skipped = (m) => ` 읽을 수 없는 지점 ${m}개는 건너뛰었습니다.`;
+export const NOTHING_NEW = '새로 가져올 기록이 없습니다.';
+export const IMPORT_CANCELLED = '가져오기를 취소했습니다. 저장된 기록은 그대로입니다.';
+export const CUT_SHORT = '파일이 중간에 끊겼습니다.';
+export const NOT_UTF8 = '파일이 UTF-8 텍스트가 아닙니다.';
+export const NO_TAKEOUT = 'ZIP에 Google 위치 기록(Semantic Location History)이 없습니다.';
+// A file's fault at a character (counted from 1), in JSON or XML.
+export const jsonFault = (n) => `JSON 형식이 올바르지 않습니다. (${n.toLocaleString('en-US')}번째 글자 부근)`;
+export const xmlFault = (n) => `XML 형식이 올바르지 않습니다. (${n.toLocaleString('en-US')}번째 글자 부근)`;
+export const SOURCES = { google: ' · Google 타임라인', gpx: ' · GPX' };
+export const BORROWED = '가까운 기록의 주소';
+
+// The day's story: its summary line, and a stay as "머문 곳" lists it.
+export const summaryLine = (from, to, km, pauses) => `${from}–${to} · ${km} km · 기록 중단 ${pauses}회`;
+export const stayLine = (from, to, minutes, place) => `${from}–${to} · ${minutes}분 · ${place}`;
+// The phone's recording switch, as it reads while recording is on and off, and what the status
+// line puts before the phone's word when a call to it fails.
+export const RECORDING = { on: '기록 끄기', off: '기록 켜기' };
+export const CALL_FAILED = { settings: '기록 시간 적용 실패 · ', enabled: '기록 켜기·끄기 실패 · ', export: '내보내기 실패 · ' };
+// The map settings' note on what the key needs, in each mode.
+export const KEY_NOTE = {
+  browser: 'Web Dynamic Map의 Key ID를 입력하면 네이버 배경지도를 사용할 수 있습니다.',
+  phone: '네이버 클라우드 Maps의 Web Dynamic Map과 Reverse Geocoding 설정이 필요합니다.',
+};
+// The calendar's month and its count of recorded days.
+export const monthTitle = (year, month) => `${year}년 ${month}월`;
+export const recordedDays = (n) => `기록이 있는 날 ${n}일`;
+
+// The year view: its totals (or the word for a year without a day), a recorded day's name in the
+// grid, the tab's word with no stored day, and the range's count line.
+export const daysAndKilometres = (days, km) => `기록한 날 ${days}일 · 총 ${km} km`;
+export const yearTotals = (days, km, far, farKm) => `${daysAndKilometres(days, km)} · 가장 멀리 이동한 날 ${far} (${farKm} km)`;
+export const yearBegins = (days) => new RegExp(`^기록한 날 ${days}일 · `);
+export const noDaysIn = (year) => `${year}년에는 기록한 날이 없습니다.`;
+export const yearDay = (date, km, n) => `${date} · ${km} km · ${n}개 지점`;
+// The legend's four steps of distance from its three limits (in km), and a month of the table.
+export const legendSteps = (a, b, c) => [`${a} km 이하`, `${a} km – ${b} km`, `${b} km – ${c} km`, `${c} km 초과`];
+export const monthRow = (month, days, km) => `${month}월 ${days}일 ${km} km`;
+// A place of the range's stays: its days, the time spent there, its address.
+export const hauntLine = (days, hours, minutes, place) => `${days}일 · ${hours}시간 ${minutes}분 · ${place}`;
+export const OVERVIEW_EMPTY = '저장된 기록이 없습니다. 기록 가져오기에서 기록 파일을 가져오세요.';
+export const spanLine = (days, lines, points) => `${days}일 · 경로 ${lines}개 · 지점 ${points}개`;
+export const NO_SPAN_DAYS = '이 기간에는 기록이 없습니다.';
+export const SPAN_REVERSED = '기간 끝은 기간 시작 이후로 지정해 주세요.';
+// A search result: the day, its first and last matching time, the place, its matching points.
+export const resultLine = (date, from, to, place, n) => `${date} · ${from}–${to} · ${place} · ${n}개 지점`;
+
 // Any text that begins with `text` and goes on, as a message whose end is the browser's own.
 export const beginning = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}.`);
 

@@ -4,7 +4,7 @@
 import net from 'node:net';
 import { once } from 'node:events';
 import { performance } from 'node:perf_hooks';
-import { PORT } from './launcher.mjs';
+import { PORT, HOST } from './launcher.mjs';
 import { within } from './eventually.mjs';
 
 // A raw connection to the launcher that keeps what it gets: `data`, the bytes
@@ -35,7 +35,7 @@ export async function connect() {
 }
 
 // A request answered (404) on any connection the launcher keeps open.
-const PROBE = 'GET /probe HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
+const PROBE = `GET /probe HTTP/1.1\r\nHost: ${HOST}\r\n\r\n`;
 
 // Sends `bytes` on one connection and collects every reply until `expected`
 // have come or the server closes it. Whether the server then keeps the

@@ -53,9 +53,10 @@ async function readSlices({ id, slices, limitMs }) {
 }
 
 // Adds a hidden file input of the test's own, through which archives reach the page
-// the way a chosen file does.
+// the way a chosen file does (once: a page may serve many tests).
 export async function addPicker(page) {
   await page.evaluate(() => {
+    if (document.getElementById('test-archive')) return;
     const input = Object.assign(document.createElement('input'), { type: 'file', id: 'test-archive', hidden: true });
     document.body.append(input);
   });

@@ -3,7 +3,9 @@
 // Each row is [name, request, statuses in order, whether the launcher ends the
 // connection after them]. Every request is followed on the wire by SENTINEL,
 // which is answered (404) exactly when the connection stays open.
-const host = 'Host: localhost:8765\r\n';
+import { HOST } from './launcher.mjs';
+
+const host = `Host: ${HOST}\r\n`;
 const get = (target, headers = host) => `GET ${target} HTTP/1.1\r\n${headers}\r\n`;
 const post = (headers, body) => `POST / HTTP/1.1\r\n${host}${headers}\r\n${body}`;
 // A request hidden where a body or a discarded tail would be: never answered.
@@ -12,6 +14,8 @@ const smuggled = get('/');
 const chunk = (data) => `${data.length.toString(16)}\r\n${data}\r\n0\r\n\r\n`;
 
 export const SENTINEL = get('/sentinel');
+// The plain request for the page.
+export const PAGE_REQUEST = get('/');
 
 export const requestTable = [
   // Only GET of / addressed to localhost:8765 gets the page.

@@ -10,7 +10,8 @@
 import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { chromium } from '@playwright/test';
-import { chromiumOptions } from '../../toolkit/chromium.mjs';
+import { chromiumOptions, SEOUL } from '../../toolkit/chromium.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
@@ -19,7 +20,6 @@ import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import * as bench from './in-page.mjs';
 import { PAGE_FILE } from '../../toolkit/built.mjs';
 
-const ORIGIN = 'http://localhost:8765/';
 const RUNS = Number(process.argv[2] || 5);
 const DATES = ['2024-03-08', '2024-03-09'];
 const SHORT = ['2024-03-06', '2024-03-07'];  // days of 2,000 points, for phone speed
@@ -32,14 +32,14 @@ const shortTexts = Object.fromEntries(SHORT.map((date) => [date, JSON.stringify(
 const YEARS = dates('2015-01-01', 3650);
 
 // A fresh page with the viewer served from memory: the benchmark needs no port.
-async function open(browser, host, viewport = { width: 1280, height: 900 }) {
-  const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport });
-  await context.route(ORIGIN, (route) => route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' }));
+async function open(browser, host, viewport = SEOUL.viewport) {
+  const context = await browser.newContext({ ...SEOUL, viewport });
+  await context.route(ADDRESS, (route) => route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' }));
   const tab = await context.newPage();
   await tab.addInitScript(installBench);
   if (host) await tab.addInitScript(bench.installHost, host);
   if (host?.key) await naverFake(tab);
-  await tab.goto(ORIGIN);
+  await tab.goto(ADDRESS);
   if (host?.key) await tab.waitForFunction(() => window.__naver?.map);
   return tab;
 }

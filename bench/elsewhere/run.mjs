@@ -17,7 +17,8 @@
 // after a warm-up round; the 1 GB import once. The files are written once into bench/out/.
 // Exits 1 when a target is missed.
 //   node bench/elsewhere/run.mjs [runs]
-import { isolate, withBrowser, freshPage, ORIGIN } from '../../toolkit/bench-browser.mjs';
+import { isolate, withBrowser, freshPage } from '../../toolkit/bench-browser.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 import { armAction } from '../../toolkit/bench-page.mjs';
 import { median, targets } from '../../toolkit/bench.mjs';
 import { XLSX } from '../../toolkit/days.mjs';
@@ -74,7 +75,7 @@ async function phoneYears(browser) {
   step('writing three years of the phone\'s own days');
   await page.evaluate(writeAppYears, { ...PHONE_YEARS, places: PLACES, type: XLSX });
   step('building their digests');
-  await page.goto(ORIGIN);
+  await page.goto(ADDRESS);
   await page.waitForFunction((text) => document.getElementById('status').textContent === text, INDEX_BUILT, { timeout: 300_000 });
   await new Promise((done) => setTimeout(done, SETTLE_MS));
   const borrowed = await timeImport(page, files.timeline);

@@ -3,11 +3,10 @@
 // painted. The page's bench helpers (nextPaint, until) come from
 // toolkit/bench-page.mjs's installBench.
 
-// Opens the tab on the year of `date` and waits until its range is drawn;
-// answers how long that took (the first time, it loads every digest). Then
-// waits for the outlines it reads in the background.
-export async function openOverview(date) {
-  el('date').value = date;
+// Opens the tab (on the year of the day shown) and waits until its range is
+// drawn; answers how long that took (the first time, it loads every digest).
+// Then waits for the outlines it reads in the background.
+export async function openOverview() {
   el('span-count').textContent = '';
   const t0 = performance.now();
   changeTab('overview');
@@ -15,6 +14,23 @@ export async function openOverview(date) {
   await window.__bench.nextPaint();
   const took = performance.now() - t0;
   // The tab goes on to keep every day's outline in the background: let it finish first.
+  while (spanView.keeping) await new Promise((done) => setTimeout(done, 20));
+  return took;
+}
+
+// The tab opened again from the day's tab, as a press of "한눈에 보기", on the
+// year of the day shown: until that year's grid, totals and months are painted.
+// The routes follow on their own.
+export async function timeOpeningAgain(year) {
+  await window.__bench.nextPaint();
+  el('span-count').textContent = '';
+  const t0 = performance.now();
+  el('overview').click();
+  // Frame by frame until one shows that year (it is drawn at once once the digests are loaded).
+  do await window.__bench.nextPaint();
+  while (el('year-grid').getAttribute('aria-label') !== year + '년 기록한 날');
+  const took = performance.now() - t0;
+  await window.__bench.until(() => el('span-count').textContent !== '');
   while (spanView.keeping) await new Promise((done) => setTimeout(done, 20));
   return took;
 }

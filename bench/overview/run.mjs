@@ -9,7 +9,8 @@
 //   node bench/overview/run.mjs [runs]
 import { readFileSync } from 'node:fs';
 import { chromium } from '@playwright/test';
-import { chromiumOptions } from '../../toolkit/chromium.mjs';
+import { chromiumOptions, SEOUL } from '../../toolkit/chromium.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 import { writeYears } from '../../toolkit/years.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
@@ -19,7 +20,6 @@ import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import * as bench from './in-page.mjs';
 import { PAGE_FILE } from '../../toolkit/built.mjs';
 
-const ORIGIN = 'http://localhost:8765/';
 const RUNS = Number(process.argv[2] || 3);
 const html = readFileSync(PAGE_FILE);
 const TEN_YEARS = { first: '2015-01-01', last: '2024-12-31' };
@@ -30,11 +30,11 @@ const BASELINE = ['2025-06-01', '2025-06-02'];
 
 // A context whose store `write` fills at the viewer's address before the viewer first opens.
 async function storeContext(browser, write) {
-  const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport: { width: 1280, height: 900 } });
-  await context.route(ORIGIN, (route) => route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' }));
-  await context.route(ORIGIN + 'before', (route) => route.fulfill({ body: '<!doctype html>', contentType: 'text/html' }));
+  const context = await browser.newContext(SEOUL);
+  await context.route(ADDRESS, (route) => route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' }));
+  await context.route(ADDRESS + 'before', (route) => route.fulfill({ body: '<!doctype html>', contentType: 'text/html' }));
   const page = await context.newPage();
-  await page.goto(ORIGIN + 'before');
+  await page.goto(ADDRESS + 'before');
   for (const args of write) await page.evaluate(writeYears, { ...args, shape: V1 });
   await page.close();
   return context;
@@ -49,7 +49,7 @@ async function open(context, { key } = {}) {
     await page.addInitScript((k) => localStorage.setItem('wayloom-map-key', k), key);
     await naverFake(page);
   }
-  await page.goto(ORIGIN);
+  await page.goto(ADDRESS);
   // The first page to open the store digests it; a later one finds it done.
   if (key) await page.waitForFunction(() => browsing.dates.length > 0);
   else await page.waitForFunction((built) => el('status').textContent === built, INDEX_BUILT, { timeout: 900_000 });
@@ -62,6 +62,13 @@ async function dateChange(page, date) {
   const result = await page.evaluate(timeDateChange, date);
   if (result.count !== countLine(date, 10000)) throw new Error(`the day was not shown: ${result.count}`);
   return result.took;
+}
+
+// Opens the tab from a day of `date`, chosen as the user chooses it: how long the tab took.
+async function openOn(page, date) {
+  await page.evaluate(bench.showDayTab);
+  await page.evaluate(timeDateChange, date);
+  return page.evaluate(bench.openOverview);
 }
 
 async function span(page, range, cold = false) {
@@ -80,15 +87,16 @@ try {
   const client = await years.newCDPSession(pages.years);
   await client.send('HeapProfiler.collectGarbage');
   const heapBefore = (await client.send('Runtime.getHeapUsage')).usedSize;
-  const firstOpening = await pages.years.evaluate(bench.openOverview, YEAR.first);
-  await pages.month.evaluate(bench.openOverview, MONTH.first);
+  const firstOpening = await openOn(pages.years, YEAR.first);
+  await openOn(pages.month, MONTH.first);
   console.log(`set-up: ${((Date.now() - started) / 1000).toFixed(0)} s (writing the stores, the page digesting them)`);
 
   const rounds = [];
   for (let i = 0; i < RUNS + 1; i++) {
     const f = {};
     f.baseline = await dateChange(pages.years, BASELINE[i % 2]);
-    await pages.years.evaluate(bench.openOverview, YEAR.first);
+    await pages.years.evaluate(timeDateChange, YEAR.first);
+    f.again = await pages.years.evaluate(bench.timeOpeningAgain, YEAR.first.slice(0, 4));
     const turn = await pages.years.evaluate(bench.timeYearTurn, i % 2 ? 'year-after' : 'year-before');
     f.yearTurn = turn.took;
     f.yearCold = (await span(pages.years, YEAR, true)).took;
@@ -96,7 +104,7 @@ try {
     f.tenCold = (await span(pages.years, TEN_YEARS, true)).took;
     f.ten = (await span(pages.years, TEN_YEARS)).took;
     f.monthBaseline = await dateChange(pages.month, `2025-03-${String(10 + (i % 2)).padStart(2, '0')}`);
-    await pages.month.evaluate(bench.openOverview, MONTH.first);
+    await openOn(pages.month, MONTH.first);
     f.monthCold = (await span(pages.month, MONTH, true)).took;
     f.month = (await span(pages.month, MONTH)).took;
     rounds.push(f);
@@ -109,8 +117,8 @@ try {
 
   // The same ranges on the map, with the provider's fake.
   const mapped = { years: await open(years, { key: 'bench' }), month: await open(month, { key: 'bench' }) };
-  await mapped.years.evaluate(bench.openOverview, YEAR.first);
-  await mapped.month.evaluate(bench.openOverview, MONTH.first);
+  await openOn(mapped.years, YEAR.first);
+  await openOn(mapped.month, MONTH.first);
   const onMap = [['one year', mapped.years, YEAR], ['ten years', mapped.years, TEN_YEARS], ['the month', mapped.month, MONTH]];
   const maps = [];
   for (const [name, page, range] of onMap) maps.push({ name, ...(await span(page, range)) });
@@ -123,6 +131,7 @@ try {
   console.log(`overview benchmark: median of ${RUNS} runs, Chromium ${browser.version()}`);
   row('baseline: a date change to a 10,000-point day', m.baseline);
   row('a year\'s grid, totals and months (year turned)', m.yearTurn, ratio(m.yearTurn, m.baseline, 0.2));
+  row('the tab opened again (its grid, totals and months)', m.again, ratio(m.again, m.baseline, 0.2));
   row('routes of one year (182,500 points)', m.year, ratio(m.year, m.baseline, 1));
   row('  the same, first drawing (read from the store)', m.yearCold, ratio(m.yearCold, m.baseline));
   row('routes of ten years (1,825,000 points)', m.ten, ratio(m.ten, m.baseline, 2));
@@ -130,7 +139,7 @@ try {
   row('month store baseline: a date change', m.monthBaseline);
   row('routes of 31 days of 10,000 points', m.month, ratio(m.month, m.monthBaseline, 1));
   row('  the same, first drawing (read from the store)', m.monthCold, ratio(m.monthCold, m.monthBaseline));
-  row('opening the tab the first time (all digests loaded)', firstOpening);
+  row('opening the tab the first time (all digests loaded)', firstOpening, ratio(firstOpening, m.baseline));
   for (const { name, vertices, width, count } of maps) {
     const per = vertices / width * 1000;
     console.log(`${('map, ' + name + ': vertices per 1,000 px of width').padEnd(52)}${per.toFixed(0).padStart(8)}     `

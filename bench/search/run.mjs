@@ -10,7 +10,9 @@
 // search, and moving a year of days into the bin and back against writing
 // those days. Prints medians and ratios; exits 1 when a target is missed.
 //   node bench/search/run.mjs [runs]
-import { isolate, withBrowser, ORIGIN } from '../../toolkit/bench-browser.mjs';
+import { isolate, withBrowser } from '../../toolkit/bench-browser.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
+import { SEOUL } from '../../toolkit/chromium.mjs';
 import { median, targets } from '../../toolkit/bench.mjs';
 import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
 import { countLine } from '../../toolkit/page-texts.mjs';
@@ -44,12 +46,12 @@ async function dateChanges(page, runs) {
 }
 
 await withBrowser(async (browser) => {
-  const context = await browser.newContext({ locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport: { width: 1280, height: 900 } });
+  const context = await browser.newContext(SEOUL);
   const page = await context.newPage();
   await page.addInitScript(installBench);
   await page.addInitScript(inPage.watchPage);
   // The store as the first version left it, written at the page's address before the page runs.
-  await page.goto(`${ORIGIN}before-the-page`);
+  await page.goto(`${ADDRESS}before-the-page`);
   const written = await page.evaluate(writeYears, { first: '2015-01-01', days: 3650, points: 500, shape: V1 });
   await page.evaluate(writeDays, { shape: V1, type: '',
     days: BASELINE.map((date) => ({ date, points: dayPoints(date, { count: 1500, seed: 4 }) })) });
@@ -58,7 +60,7 @@ await withBrowser(async (browser) => {
   // (on the other core) before the page opens, as it would have.
   await new Promise((done) => setTimeout(done, SETTLE_MS));
 
-  await page.goto(ORIGIN);
+  await page.goto(ADDRESS);
   const built = await page.evaluate(inPage.timeIndexBuilt);
   // The build happens once; the reading it is set against, a few times (the median), so that
   // one slow read does not make the ratio.

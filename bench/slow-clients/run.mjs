@@ -8,8 +8,8 @@ import { scratch, startServing, stop } from '../../toolkit/launcher.mjs';
 import { connect } from '../../toolkit/raw-http.mjs';
 import { eventually, wait } from '../../toolkit/eventually.mjs';
 import { median } from '../../toolkit/bench.mjs';
+import { PAGE_REQUEST as REQUEST } from '../../toolkit/request-table.mjs';
 
-const REQUEST = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 const HALF = 'GET / HTTP/1.1\r\nHost: loc';
 const ms = (x) => `${x.toFixed(1)} ms`;
 

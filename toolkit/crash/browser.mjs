@@ -2,21 +2,20 @@
 // browser whose machine lost power: every process of it gets SIGKILL, nothing is closed first.
 import { cpSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { chromium } from '@playwright/test';
-import { chromiumOptions } from '../chromium.mjs';
+import { chromiumOptions, SEOUL } from '../chromium.mjs';
 import { wait } from '../eventually.mjs';
-
-export const ORIGIN = 'http://localhost:8765/';
+import { ADDRESS } from '../launcher.mjs';
 
 // The profile at `dir` opened with the page at `path` (the launcher's 404 for a store written
 // before the page runs); the page's uncaught errors are gathered in `errors`.
 export async function openProfile(dir, path = '') {
   const context = await chromium.launchPersistentContext(dir, {
-    ...chromiumOptions(), locale: 'ko-KR', timezoneId: 'Asia/Seoul', viewport: { width: 1280, height: 900 }, acceptDownloads: true,
+    ...chromiumOptions(), ...SEOUL, acceptDownloads: true,
   });
   const page = context.pages()[0] ?? await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(ORIGIN + path);
+  await page.goto(ADDRESS + path);
   return { context, page, errors };
 }
 

@@ -22,7 +22,7 @@ const OPENING = /^$|^검색 색인을 만드는 중입니다|^검색 색인을 �
 // nothing an import staged left over.
 async function settle(page) {
   await page.locator('#count').filter({ hasText: /./ }).waitFor({ state: 'attached', timeout: 120_000 });
-  for (let tries = 0; !(await page.evaluate(storeSettled)); tries++) {
+  for (let tries = 0; !(await storeSettled(page)); tries++) {
     if (tries > 600) throw new Error('the page did not index every day within a minute');
     await wait(100);
   }
@@ -48,14 +48,14 @@ async function run(op, page) {
 async function reference(op, profiles, work) {
   const dir = resolve(work, 'reference');
   const { context, page, errors } = await openCopy(op, profiles, dir);
-  const before = await page.evaluate(storeState);
+  const before = await storeState(page);
   await op.prepare?.(page);
   const started = performance.now();
   await op.start(page);
   await finished(page, op.done);
   const ms = performance.now() - started;
   await settle(page);
-  const after = await page.evaluate(storeState);
+  const after = await storeState(page);
   await killProfile(dir, context);  // what a completed transaction wrote outlives the browser: the runs rely on it
   if (errors.length) throw new Error(`${op.name} raised errors in the page: ${errors.join('; ')}`);
   if (op.makes) {
@@ -82,7 +82,7 @@ async function killOnce(op, ref, profiles, work, fraction, seed) {
     await settle(page);
     const opening = await page.locator('#status').textContent();
     if (!OPENING.test(opening)) faults.push(`the page opened saying "${opening}"`);
-    let now = await page.evaluate(storeState);
+    let now = await storeState(page);
     faults.push(...daysAsBeforeOrAfter(now, ref.before, ref.after), ...storeHoldsTogether(now, ref.before, ref.after));
     faults.push(...await pageAgrees(page, now, seed));
     if (!sameDays(now, ref.after)) {
@@ -90,7 +90,7 @@ async function killOnce(op, ref, profiles, work, fraction, seed) {
       else {
         await run(op, page);
         await settle(page);
-        now = await page.evaluate(storeState);
+        now = await storeState(page);
         if (!sameDays(now, ref.after)) faults.push('started again, it does not leave the store as it would have');
         faults.push(...storeHoldsTogether(now, ref.before, ref.after));
       }

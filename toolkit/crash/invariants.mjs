@@ -1,7 +1,7 @@
 // What must hold of the store after any kill and reopening: checked on its records (states read
 // by storeState) and through the page as its owner uses it. Each check answers the faults it
 // found, as sentences; none is a pass.
-import { countLine, storedSpan, NOTHING_STORED } from '../page-texts.mjs';
+import { countLine, storedSpan, NOTHING_STORED, SOURCES, daysAndKilometres } from '../page-texts.mjs';
 import { random } from '../days.mjs';
 import { wait } from '../eventually.mjs';
 
@@ -67,7 +67,6 @@ export function storeHoldsTogether(now, before, after) {
 }
 
 const kilometres = new Intl.NumberFormat('ko-KR', { minimumFractionDigits: 1, maximumFractionDigits: 1 });
-const SOURCE_NAMES = { google: 'Google 타임라인', gpx: 'GPX' };
 
 // Through the page (by the elements' ids: a role is found by walking the whole page, which
 // takes seconds beside a table of 10,000 rows): the stored span, a few listed days shown and found by one of their addresses
@@ -90,7 +89,7 @@ export async function pageAgrees(page, now, seed) {
 async function dayShownAndFound(page, date, day, listed) {
   const faults = [];
   await page.locator('#date').fill(date);
-  const sources = day.sources ? ' · ' + day.sources.map((s) => SOURCE_NAMES[s]).join(' · ') : '';
+  const sources = day.sources ? day.sources.map((s) => SOURCES[s]).join('') : '';
   const count = countLine(date, day.count) + sources;
   if (!(await shows(page.locator('#count'), count))) faults.push(`${date} is listed but shows "${await page.locator('#count').textContent()}", not "${count}"`);
   if (!day.address) return faults;
@@ -120,7 +119,7 @@ async function yearAgrees(page, now, listed) {
   const year = (await title.textContent()).slice(0, 4);
   const days = listed.filter((date) => date.startsWith(year + '-'));
   const metres = days.reduce((sum, date) => sum + now.digests[date].metres, 0);
-  const totals = `기록한 날 ${days.length}일 · 총 ${kilometres.format(metres / 1000)} km`;
+  const totals = daysAndKilometres(days.length, kilometres.format(metres / 1000));
   const shown = page.locator('#year-totals');
   const agrees = await shows(shown, totals);
   const faults = agrees ? [] : [`the year view of ${year} says "${await shown.textContent()}", its days add up to "${totals}"`];

@@ -3,7 +3,7 @@
 // for the next (`makes`). prepare() brings the page to the moment before the start; start() is the
 // click or choice that begins the work; its end is the status line matching `done`. An operation
 // of a second has `weight` 4: it takes four kills to an import's one.
-import { ORIGIN } from './browser.mjs';
+import { ADDRESS } from '../launcher.mjs';
 import { V1 } from '../day-store.mjs';
 import { writeYears } from '../years.mjs';
 
@@ -30,7 +30,7 @@ export function operations(files) {
     },
     {
       // The store an older version left, opened by this page: its shape upgraded and every day indexed.
-      name: 'upgrade', weight: 4, from: 'version 1', makes: 'indexed', opensAt: 'crash-before-the-page', start: (page) => page.goto(ORIGIN),
+      name: 'upgrade', weight: 4, from: 'version 1', makes: 'indexed', opensAt: 'crash-before-the-page', start: (page) => page.goto(ADDRESS),
       done: /^검색 색인을 모두 만들었습니다\.$/, notAgain: true,
     },
     {

@@ -1,25 +1,30 @@
-// The page's database as it lies on disk, read inside the page with IndexedDB itself (pass
-// storeState to page.evaluate): each record's fingerprint and what the checks need of it, never
-// through the page's own code, so that a fault of the page cannot hide one of the store.
-export async function storeState() {
+// The page's database as it lies on disk, read inside the page with IndexedDB itself
+// (storeRecords): each record's fingerprint and what the checks need of it, never through the
+// page's own code, so that a fault of the page cannot hide one of the store.
+import { lookInStore } from '../day-store.mjs';
+
+const STORES = ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts', 'staged'];
+
+export function storeState(page) {
+  return lookInStore(page, { stores: STORES }, stateOf);
+}
+
+// Whether the page is done with what it does on opening: every listed day has its digest and
+// nothing an import staged is left.
+export function storeSettled(page) {
+  return lookInStore(page, { stores: ['days', 'hidden', 'digests', 'staged'], keys: true }, (read) => {
+    if (!read) return true;
+    const { days, hidden, digests, staged } = read.records;
+    const [out, indexed] = [new Set(hidden), new Set(digests)];
+    return days.every((date) => out.has(date) || indexed.has(date)) && !staged.length;
+  });
+}
+
+// Runs in the page, on what storeRecords read of STORES.
+async function stateOf(read) {
   const empty = { days: {}, bin: [], digests: {}, outlines: [], places: {}, facts: [], staged: 0, hidden: {} };
-  // Opening a database that is not there would make one, which the page would then find.
-  if (!(await indexedDB.databases()).some((d) => d.name === 'wayloom')) return empty;
-  const db = await new Promise((done, fail) => {
-    const open = indexedDB.open('wayloom');
-    open.onsuccess = () => done(open.result);
-    open.onerror = () => fail(open.error);
-  });
-  const names = [...db.objectStoreNames];
-  const all = (name) => new Promise((done, fail) => {
-    if (!names.includes(name)) return done([]);
-    const request = db.transaction(name).objectStore(name).getAll();
-    request.onsuccess = () => done(request.result);
-    request.onerror = () => fail(request.error);
-  });
-  const [days, digests, outlines, places, bin, hidden, facts, staged] = await Promise.all(
-    ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts', 'staged'].map(all));
-  db.close();
+  if (!read) return empty;
+  const { days, digests, outlines, places, bin, hidden, facts, staged } = read.records;
 
   const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
   const sha = async (bytes) => hex(await crypto.subtle.digest('SHA-256', bytes));
@@ -42,15 +47,18 @@ export async function storeState() {
 
   const state = { days: {}, bin: [], digests: {}, outlines: outlines.map((o) => o.date), places: {}, facts: facts.map((f) => f.name),
     staged: staged.length, hidden: hiddenAt };
-  for (const record of days) {
+  // The prints are hashed all at once: one after another, each waits its turn at the digest.
+  const [dayPrints, binPrints] = await Promise.all([Promise.all(days.map(print)),
+    Promise.all(bin.map((entry) => (entry.day ? print(entry.day) : null)))]);
+  days.forEach((record, k) => {
     const ms = times(record);
-    state.days[record.date] = { print: await print(record), hidden: record.date in hiddenAt, count: ms.length, first: ms[0],
+    state.days[record.date] = { print: dayPrints[k], hidden: record.date in hiddenAt, count: ms.length, first: ms[0],
       last: ms.at(-1), address: address(record) ?? null, sources: record.sources ?? null };
-  }
-  for (const entry of bin) {
-    state.bin.push({ date: entry.date, binned: entry.binned, print: entry.day ? await print(entry.day) : null,
+  });
+  bin.forEach((entry, k) => {
+    state.bin.push({ date: entry.date, binned: entry.binned, print: binPrints[k],
       digest: entry.digest ? { count: entry.digest.count, ids: entry.digest.places.id } : null });
-  }
+  });
   for (const d of digests) state.digests[d.date] = { count: d.count, first: d.first, last: d.last, metres: d.metres, ids: d.places.id };
   for (const block of places) {
     block.region.forEach((region, k) => {
@@ -59,23 +67,4 @@ export async function storeState() {
     });
   }
   return state;
-}
-
-// Whether the page is done with what it does on opening: every listed day has its digest and
-// nothing an import staged is left (in the page, as storeState).
-export async function storeSettled() {
-  if (!(await indexedDB.databases()).some((d) => d.name === 'wayloom')) return true;
-  const db = await new Promise((done, fail) => {
-    const open = indexedDB.open('wayloom');
-    open.onsuccess = () => done(open.result);
-    open.onerror = () => fail(open.error);
-  });
-  const names = ['days', 'hidden', 'digests', 'staged'].filter((name) => db.objectStoreNames.contains(name));
-  const tx = db.transaction(names);
-  const keys = names.map((name) => tx.objectStore(name).getAllKeys());
-  await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
-  db.close();
-  const [days, hidden = [], digests = [], staged = []] = names.map((name, k) => keys[k].result);
-  const [out, indexed] = [new Set(hidden), new Set(digests)];
-  return days.every((date) => out.has(date) || indexed.has(date)) && !staged.length;
 }

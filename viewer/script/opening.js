@@ -26,7 +26,7 @@
 //   search                   search                                   CHANGED, INDEX_BUILT, TAB_SHOWN
 //   the archive import
 //   the import from elsewhere elsewhere
-//   the year grid            yearView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT,
+//   the year grid            yearView                                 CHANGED, TAB_SHOWN, DATES_READ, INDEX_BUILT,
 //                                                                     DATE_CHOSEN
 //   places of stays          haunts
 //   the range's routes       spanView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT

@@ -23,7 +23,8 @@ const PICK_RADIUS = 10;          // pixels: how near a day's line a click must c
 const MAP_VERTICES = 5;          // vertices handed to the range map per pixel of its width, at most
 
 // With the tab: the range's routes (the year, until another range is chosen), then the outlines
-// of every stored day kept in the background; again after the stored days change.
+// of every stored day kept in the background; again after the stored days change. The routes
+// draw once the year's grid has painted: the tab shows at once, its routes a frame later.
 async function showSpan() {
   if (!browsing.dates.length) return;
   const [from, to] = yearSpan();
@@ -35,8 +36,14 @@ async function showSpan() {
   } catch {
     return;  // the year grid says why
   }
+  await afterPaint();
   await (el('span-first').value && el('span-last').value ? drawSpan() : setSpan(yearSpan()));
   keepAllOutlines();
+}
+
+// After the next frame is painted.
+function afterPaint() {
+  return new Promise((done) => requestAnimationFrame(() => nextTask().then(done)));
 }
 
 // Once the tab has drawn, the outlines of every stored day are kept in the background, a year's

@@ -5,10 +5,12 @@
 // is: on the year of the date field when that year holds a stored day, else on the newest year
 // that does; a year without a day says so in one line, and a store without days says only that.
 const yearView = {
-  year: 0,   // the year shown
+  year: 0,    // the year shown
+  drawn: '',  // the year and date the grid was drawn for, till the stored days or their digests change
 };
 const WEEKDAYS = ['일', '월', '화', '수', '목', '금', '토'];
 const kilometreText = new Intl.NumberFormat('ko-KR', { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+const countText = new Intl.NumberFormat();  // as toLocaleString() writes a count, made once for the year's days
 
 // One decimal, as the day's summary line rounds it, with digit grouping.
 function kilometres(metres) {
@@ -35,6 +37,7 @@ async function showYear(again = false) {
   if (none) return;
   if (!again || !yearView.year) yearView.year = openingYear();
   el('year-title').textContent = yearView.year + '년';
+  if (yearView.drawn === drawnFor()) return;  // the tab shows again what it showed
   try {
     await loadIndex();
   } catch (error) {
@@ -62,8 +65,13 @@ function turnYear(step) {
   drawYear();
 }
 
+function drawnFor() {
+  return yearView.year + ' ' + shown.chosen;
+}
+
 function drawYear() {
   const { year } = yearView;
+  yearView.drawn = drawnFor();
   const [from, to] = yearSpan();
   const days = [];
   for (const digest of searchIndex.digests.values()) if (digest.date >= from && digest.date <= to) days.push(digest);
@@ -109,8 +117,8 @@ function stepOf(metres, limits) {
 function drawGrid(days, limits) {
   const { year } = yearView;
   const byDate = new Map(days.map((day) => [day.date, day]));
-  const first = year + '-01-01';
-  const length = (Date.UTC(year + 1, 0, 1) - Date.UTC(year, 0, 1)) / 86400000;
+  const dates = datesOf(year);
+  const { length } = dates;
   const lead = new Date(Date.UTC(year, 0, 1)).getUTCDay();
   const weeks = Math.ceil((lead + length) / 7);
   const rows = WEEKDAYS.map((name) => {
@@ -121,10 +129,10 @@ function drawGrid(days, limits) {
   const months = [];  // [month, weeks] of the header: a week goes under the month of its first day in the year
   for (let cell = 0; cell < weeks * 7; cell++) {
     const day = cell - lead;
-    const date = day >= 0 && day < length ? addDays(first, day) : '';
+    const date = day >= 0 && day < length ? dates[day] : '';
     rows[cell % 7].append(yearCell(date, byDate.get(date), limits));
     if (cell % 7 === 0) {
-      const month = Number(addDays(first, Math.max(0, day)).slice(5, 7));
+      const month = Number(dates[Math.max(0, day)].slice(5, 7));
       if (months.at(-1)?.[0] === month) months.at(-1)[1] += 1;
       else months.push([month, 1]);
     }
@@ -137,18 +145,35 @@ function drawGrid(days, limits) {
   el('year-days').replaceChildren(...rows);
   el('year-grid').setAttribute('aria-label', year + '년 기록한 날');
   const { chosen } = shown;
-  const active = chosen.startsWith(year + '-') ? chosen : days.at(-1)?.date ?? first;
+  const active = chosen.startsWith(year + '-') ? chosen : days.at(-1)?.date ?? dates[0];
   makeActive(dayTarget(active));
   dayTarget(chosen)?.setAttribute('aria-current', 'date');
 }
 
+// Every date of a year, in order (made by counting: a date made per cell cost the grid the most).
+function datesOf(year) {
+  const dates = [];
+  for (let month = 1; month <= 12; month++) {
+    const prefix = year + '-' + String(month).padStart(2, '0') + '-';
+    const days = new Date(Date.UTC(year, month, 0)).getUTCDate();
+    for (let day = 1; day <= days; day++) dates.push(prefix + String(day).padStart(2, '0'));
+  }
+  return dates;
+}
+
+// A grid cell, and a recorded day's button without its texts, copied for every day of the year:
+// one copy costs less than making its parts.
+const YEAR_CELL = document.createElement('td');
+const DAY_BUTTON = Object.assign(document.createElement('button'), { type: 'button', tabIndex: -1 });
+
 function yearCell(date, digest, limits) {
-  const cell = document.createElement('td');
+  const cell = YEAR_CELL.cloneNode();
   if (!date) return cell;
   cell.dataset.date = date;
   if (digest) {
-    const name = date + ' · ' + kilometres(digest.metres) + ' · ' + digest.count.toLocaleString() + '개 지점';
-    const button = Object.assign(document.createElement('button'), { type: 'button', tabIndex: -1, title: name });
+    const name = date + ' · ' + kilometres(digest.metres) + ' · ' + countText.format(digest.count) + '개 지점';
+    const button = DAY_BUTTON.cloneNode();
+    button.title = name;
     button.className = 'step-' + stepOf(digest.metres, limits);
     button.setAttribute('aria-label', name);
     cell.append(button);
@@ -243,11 +268,18 @@ function followFocus(event) {
   if (event.target.closest('td[data-date]')) makeActive(event.target);
 }
 
-// The tab shows its year when it opens, and again when the stored days or their digests change.
+// The tab shows its year when it opens, and again when the stored days or their digests change
+// (drawn anew at once while it shows, else when it next opens).
 function wireYearGrid() {
   el('overview').hidden = false;
   listen(TAB_SHOWN, ({ name }) => name === 'overview' && showYear());
-  for (const name of [DATES_READ, INDEX_BUILT]) listen(name, () => tabs.current === 'overview' && showYear(true));
+  listen(CHANGED, () => { yearView.drawn = ''; });
+  for (const name of [DATES_READ, INDEX_BUILT]) {
+    listen(name, () => {
+      yearView.drawn = '';
+      if (tabs.current === 'overview') showYear(true);
+    });
+  }
   el('year-before').addEventListener('click', () => turnYear(-1));
   el('year-after').addEventListener('click', () => turnYear(1));
   el('year-days').addEventListener('click', chooseYearDay);

@@ -1,7 +1,7 @@
 // The archive reader against archives built to show one property each: what
 // it accepts, the one message each malformed archive ends in, the browser's
 // own errors, the route file check's edges, and a bounded randomized run.
-import { test, expect, seoul, point } from './support/fixtures.mjs';
+import { testOnSharedPage as test, expect, seoul, point } from './support/fixtures.mjs';
 import { routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 import { zip, bytes } from '../../toolkit/zip.mjs';
 import { kind, addPicker, readArchive, readArchives } from '../../toolkit/read-archives.mjs';
@@ -26,8 +26,8 @@ function withLocalOffset(offset) {
   return zip(entries(offset(length)));
 }
 
+// The tests share one page (testOnSharedPage): the reader leaves nothing behind.
 test.beforeEach(async ({ page }) => {
-  await page.goto('/');
   await addPicker(page);
 });
 

@@ -3,7 +3,7 @@
 // into a fresh browser profile, which must end up with the same days.
 import { statSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported, backedUp } from '../../toolkit/page-texts.mjs';
+import { imported, backedUp, fromGpx, countLine, SOURCES, backupFailed, NOTHING_TO_BACK_UP } from '../../toolkit/page-texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
@@ -109,7 +109,7 @@ test('days from elsewhere back up with their points, borrowed addresses and sour
   const near = { lat: phoneDay[0].lat + 0.00005, lon: phoneDay[0].lon, ms: seoul('2024-03-09', '09:00:00') };
   const far = { lat: 35.1, lon: 129.0, ms: seoul('2024-03-10', '09:00:00') };
   await page.locator('#zip').setInputFiles({ name: 'walk.gpx', mimeType: 'application/gpx+xml', buffer: Buffer.from(gpxTrackText([[near, far]])) });
-  await expect(page.locator('#status')).toHaveText('GPX 파일에서 2일의 기록을 가져왔습니다.');
+  await expect(page.locator('#status')).toHaveText(fromGpx(2));
   const before = await storedDays(page);
   const borrowed = await page.evaluate(async () => (await getDays(['2024-03-09']))[0].points[0]);
   expect(borrowed).toMatchObject({ road: phoneDay[0].road, near: 6 });
@@ -121,7 +121,7 @@ test('days from elsewhere back up with their points, borrowed addresses and sour
   await importEach(fresh, paths, [3]);
   expect(await storedDays(fresh)).toEqual(before);
   await fresh.locator('#date').fill('2024-03-09');
-  await expect(fresh.locator('#count')).toHaveText('2024-03-09 · 1개 지점 · GPX');
+  await expect(fresh.locator('#count')).toHaveText(countLine('2024-03-09', 1) + SOURCES.gpx);
 });
 
 // Days of small routes and 15 MiB workbooks, written straight into the store.
@@ -168,7 +168,7 @@ test('with nothing stored the backup fails behind its own prefix and downloads n
   const downloads = collectDownloads(page);
   await page.locator('#settings').click();
   await page.getByRole('button', { name: '전체 기록 백업' }).click();
-  await expect(page.locator('#status')).toHaveText('백업 실패 · 백업할 기록이 없습니다.');
+  await expect(page.locator('#status')).toHaveText(backupFailed(NOTHING_TO_BACK_UP));
   await expect(page.getByRole('button', { name: '전체 기록 백업' })).toBeEnabled();
   expect(downloads).toEqual([]);
 });

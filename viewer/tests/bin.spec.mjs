@@ -3,10 +3,11 @@
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import {
   NO_RECORDS, UNREADABLE, STORE_TAKEN, NOTHING_STORED, NOTHING_FOUND, importFailed, lookupFailed, countLine, storedSpan, binSpan,
-  foundIn, backedUp,
+  foundIn, backedUp, REMOVING, moved, restored, emptied, deleteFailed, BIN_EMPTY, unreadableLeft, NO_ROOM_KEPT, leftInBin,
 } from '../../toolkit/page-texts.mjs';
 import { archiveOf, importDays, showDate, storeDays, storedDays, storedPlaces, countStored } from './support/view.mjs';
 import { dayPoints, random } from '../../toolkit/days.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 
 const HOME = { region: '서울특별시 마포구 서교동', road: '서울특별시 마포구 양화로 160', lot: '서교동 353-1' };
 const WORK = { region: '서울특별시 중구 태평로1가', road: '서울특별시 중구 세종대로 110', lot: '태평로1가 31' };
@@ -15,7 +16,6 @@ const DAYS = { '2024-03-01': day('2024-03-01'), '2024-03-02': day('2024-03-02'),
 
 const dialog = (page) => page.getByRole('dialog', { name: '기록 지우기' });
 const binBlock = (page) => page.locator('#bin-block');
-const moved = (n) => `${n}일의 기록을 휴지통으로 옮겼습니다.`;
 
 async function openSettings(page) {
   await page.getByRole('button', { name: '지도 설정' }).click();
@@ -39,7 +39,7 @@ test.describe('with three days stored', () => {
     await showDate(page, '2024-03-02');
     await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
     await expect(dialog(page)).toBeVisible();
-    await expect(dialog(page).locator('#removal-text')).toHaveText('2024-03-02의 기록 2개 지점을 휴지통으로 옮깁니다.');
+    await expect(dialog(page).locator('#removal-text')).toHaveText(REMOVING.day('2024-03-02', 2));
     await expect(dialog(page).getByRole('button', { name: '취소' })).toBeFocused();
     await page.keyboard.press('Enter');  // Cancel, as focused
     await expect(dialog(page)).toBeHidden();
@@ -78,7 +78,7 @@ test.describe('with three days stored', () => {
     for (const [first, last, n] of cases) {
       await dialog(page).getByLabel('지울 첫 날').fill(first);
       await dialog(page).getByLabel('지울 마지막 날').fill(last);
-      await expect(dialog(page).locator('#removal-text'), `${first}..${last}`).toHaveText(`${n}일의 기록을 휴지통으로 옮깁니다.`);
+      await expect(dialog(page).locator('#removal-text'), `${first}..${last}`).toHaveText(REMOVING.range(n));
       if (n) await expect(confirm).toBeEnabled();
       else await expect(confirm).toBeDisabled();
     }
@@ -87,7 +87,7 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#archive-days')).toHaveText(storedSpan(1, '2024-03-05', '2024-03-05'));
 
     await page.getByRole('button', { name: '전체 기록 지우기' }).click();
-    await expect(dialog(page).locator('#removal-text')).toHaveText('저장된 1일의 기록을 모두 휴지통으로 옮깁니다.');
+    await expect(dialog(page).locator('#removal-text')).toHaveText(REMOVING.all(1));
     await expect(dialog(page).getByLabel('지울 첫 날')).toBeHidden();
     await confirm.click();
     await expect(page.locator('#status')).toHaveText(moved(1));
@@ -102,15 +102,15 @@ test.describe('with three days stored', () => {
     await openSettings(page);
     await expect(page.locator('#bin-summary')).toHaveText(binSpan(1, '2024-03-02', '2024-03-02'));
     await page.getByRole('button', { name: '전체 기록 지우기' }).click();
-    await expect(dialog(page).locator('#removal-text')).toHaveText('저장된 2일의 기록을 모두 휴지통으로 옮깁니다.');
+    await expect(dialog(page).locator('#removal-text')).toHaveText(REMOVING.all(2));
     // Both asked for in one go: the bin as listed still holds one entry when the restore is asked for.
     await page.evaluate(() => {
       document.querySelector('#removal-confirm').click();
       document.querySelector('#restore-all').click();
     });
-    await expect(page.locator('#status')).toHaveText('3일의 기록을 되살렸습니다.');
+    await expect(page.locator('#status')).toHaveText(restored(3));
     await expect(page.locator('#archive-days')).toHaveText(storedSpan(3, '2024-03-01', '2024-03-05'));
-    await expect(page.locator('#bin-summary')).toHaveText('휴지통이 비어 있습니다.');
+    await expect(page.locator('#bin-summary')).toHaveText(BIN_EMPTY);
   });
 
   // [last point of the day deleted, last point of the day imported since]: the later one stays.
@@ -123,8 +123,8 @@ test.describe('with three days stored', () => {
       await openSettings(page);
       await binBlock(page).getByRole('button', { name: '2024-03-01 되살리기' }).click();
       const later = binned > since ? binned : since;
-      await expect(page.locator('#status')).toHaveText(binned > since ? '1일의 기록을 되살렸습니다.'
-        : '0일의 기록을 되살렸습니다. 2024-03-01은(는) 더 늦게 끝나는 기록이 저장되어 있어 휴지통에 남겼습니다.');
+      await expect(page.locator('#status')).toHaveText(binned > since ? restored(1)
+        : restored(0) + leftInBin(['2024-03-01']));
       // The other one is in the bin either way.
       await expect(page.locator('#bin-summary')).toHaveText(binSpan(1, '2024-03-01', '2024-03-01'));
       await page.getByRole('button', { name: '날짜별 지도' }).click();
@@ -147,7 +147,7 @@ test.describe('with three days stored', () => {
     await openSettings(page);
     await expect(page.locator('#bin-summary')).toHaveText(binSpan(3, '2024-03-01', '2024-03-05'));
     await binBlock(page).getByRole('button', { name: '2024-03-05 되살리기' }).click();
-    await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+    await expect(page.locator('#status')).toHaveText(restored(1));
     await expect(page.locator('#archive-days')).toHaveText(storedSpan(1, '2024-03-05', '2024-03-05'));
 
     // 2024-03-01 and 02 are gone for good, and with them the home no other day names.
@@ -155,11 +155,11 @@ test.describe('with three days stored', () => {
     await openSettings(page);
     await page.getByRole('button', { name: '휴지통 비우기' }).click();
     const empty = page.getByRole('dialog', { name: '휴지통 비우기' });
-    await expect(empty.locator('#removal-text')).toHaveText('휴지통의 2일을 완전히 지웁니다. 되돌릴 수 없습니다.');
+    await expect(empty.locator('#removal-text')).toHaveText(REMOVING.empty(2));
     await expect(empty.getByRole('button', { name: '취소' })).toBeFocused();
     await empty.getByRole('button', { name: '완전히 지우기' }).click();
-    await expect(page.locator('#status')).toHaveText('휴지통의 2일을 완전히 지웠습니다.');
-    await expect(page.locator('#bin-summary')).toHaveText('휴지통이 비어 있습니다.');
+    await expect(page.locator('#status')).toHaveText(emptied(2));
+    await expect(page.locator('#bin-summary')).toHaveText(BIN_EMPTY);
     expect(await storedDays(page).then((list) => list.map((d) => d.date))).toEqual(['2024-03-05']);
     expect(await roads()).toEqual([WORK.road]);
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('양화로');
@@ -176,7 +176,7 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#results-count')).toHaveText(foundIn(3));
     await openSettings(page);
     await page.getByRole('button', { name: '전체 기록 백업' }).click();
-    await expect(page.locator('#status')).toHaveText(`${backedUp(3, 1)} 읽을 수 없는 기록은 건너뛰었습니다: 2024-03-03`);
+    await expect(page.locator('#status')).toHaveText(backedUp(3, 1) + unreadableLeft(['2024-03-03']));
   });
 
   test('a day deleted before the index reached it comes back with a digest: found at once', async ({ page }) => {
@@ -187,7 +187,7 @@ test.describe('with three days stored', () => {
     await deleteShownDay(page);
     await openSettings(page);
     await binBlock(page).getByRole('button', { name: '2024-03-03 되살리기' }).click();
-    await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+    await expect(page.locator('#status')).toHaveText(restored(1));
     await page.getByRole('searchbox', { name: '기록 검색' }).fill('을지로');
     await expect(page.locator('#result-days button')).toHaveText([/^2024-03-03 · 17:00–17:00 · 서울특별시 중구 을지로 1 · 1개 지점$/]);
     expect(await countStored(page, 'digests')).toBe(4);
@@ -224,7 +224,7 @@ test.describe('with three days stored', () => {
     await expect(page.locator('#status')).toHaveText(STORE_TAKEN);
     await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
     await dialog(page).getByRole('button', { name: '지우기', exact: true }).click();
-    await expect(page.locator('#status')).toHaveText(`삭제 실패 · ${STORE_TAKEN}`);
+    await expect(page.locator('#status')).toHaveText(deleteFailed(STORE_TAKEN));
     expect([await countStored(elsewhere, 'days'), await countStored(elsewhere, 'hidden')]).toEqual([3, 0]);
   });
 });
@@ -232,7 +232,7 @@ test.describe('with three days stored', () => {
 test('an import that does not fit the disk says so and leaves the store exactly as it was', async ({ page }) => {
   // The quota holds only when it is set before the page's address first touches its storage.
   const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Storage.overrideQuotaForOrigin', { origin: 'http://localhost:8765', quotaSize: 3 * 1024 * 1024 });
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(ADDRESS).origin, quotaSize: 3 * 1024 * 1024 });
   await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
   await page.goto('/');
   await importDays(page, DAYS);
@@ -245,7 +245,7 @@ test('an import that does not fit the disk says so and leaves the store exactly 
     big[date] = dayPoints(date, { count: 10000, seed: 9 }).map((p, i) => ({ ...p, lot: `${i} ${rand().toString(36)}` }));
   }
   await page.locator('#zip').setInputFiles(archiveOf(big, 'big.zip'));
-  await expect(page.locator('#status')).toHaveText(importFailed('저장 공간이 부족합니다. 저장된 기록은 그대로입니다.'), { timeout: 20_000 });
+  await expect(page.locator('#status')).toHaveText(importFailed(NO_ROOM_KEPT), { timeout: 20_000 });
   expect(await storedDays(page)).toEqual(before);
   expect(await countStored(page, 'digests')).toBe(digests);
 });

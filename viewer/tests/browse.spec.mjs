@@ -3,7 +3,7 @@
 import { writeFileSync } from 'node:fs';
 import { test, expect, pointsOn, TODAY, NOW, pauseClock } from './support/fixtures.mjs';
 import { openWithStored, showDate, timeButton, walkKeys } from './support/view.mjs';
-import { imported, importFailed, countLine, UNKNOWN_KIND } from '../../toolkit/page-texts.mjs';
+import { imported, importFailed, countLine, UNKNOWN_KIND, monthTitle, recordedDays } from '../../toolkit/page-texts.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries } from '../../toolkit/days.mjs';
 
@@ -50,8 +50,8 @@ test('the calendar shows a month of recorded days, follows the date and chooses 
   await expect(calendar(page)).toBeHidden();
   await page.getByRole('button', { name: '달력' }).click();
   await expect(calendar(page)).toBeVisible();
-  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 1월');
-  await expect(calendar(page)).toContainText('기록이 있는 날 2일');
+  await expect(calendar(page).getByRole('heading')).toHaveText(monthTitle(2024, 1));
+  await expect(calendar(page)).toContainText(recordedDays(2));
   const days = calendar(page).getByRole('button', { name: /^\d{4}-\d{2}-\d{2}/ });
   await expect(days).toHaveCount(2);
   expect(await days.evaluateAll((all) => all.map((b) => b.getAttribute('aria-label').slice(0, 10)))).toEqual(['2024-01-02', '2024-01-31']);
@@ -60,8 +60,8 @@ test('the calendar shows a month of recorded days, follows the date and chooses 
   await expect(calendar(page).locator('[aria-current="date"]')).toHaveText('15');
 
   await calendar(page).getByRole('button', { name: '이전 달' }).click();
-  await expect(calendar(page).getByRole('heading')).toHaveText('2023년 12월');
-  await expect(calendar(page)).toContainText('기록이 있는 날 2일');
+  await expect(calendar(page).getByRole('heading')).toHaveText(monthTitle(2023, 12));
+  await expect(calendar(page)).toContainText(recordedDays(2));
   await calendar(page).getByRole('button', { name: /^2023-12-31/ }).click();
   await expect(page.locator('#date')).toHaveValue('2023-12-31');
   await expect(page.locator('#count')).toHaveText(countLine('2023-12-31', 2));
@@ -69,9 +69,9 @@ test('the calendar shows a month of recorded days, follows the date and chooses 
 
   await calendar(page).getByRole('button', { name: '다음 달' }).click();
   await calendar(page).getByRole('button', { name: '다음 달' }).click();
-  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 2월');
+  await expect(calendar(page).getByRole('heading')).toHaveText(monthTitle(2024, 2));
   await on(page).click();  // 2024-01-02: the month follows the date
-  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 1월');
+  await expect(calendar(page).getByRole('heading')).toHaveText(monthTitle(2024, 1));
 });
 
 test('the calendar is used with the keyboard alone at 390 px', async ({ page }) => {
@@ -97,7 +97,7 @@ test('the calendar and the buttons learn the dates of an import, and a failed on
   writeFileSync(file, zip(await archiveEntries(['2024-03-20', '2024-04-02'], { count: 3 })));
   await page.locator('#zip').setInputFiles(file);
   await expect(page.locator('#status')).toHaveText(imported(2));
-  await expect(calendar(page).getByRole('heading')).toHaveText('2024년 4월');
+  await expect(calendar(page).getByRole('heading')).toHaveText(monthTitle(2024, 4));
   await back(page).click();
   await expect(page.locator('#date')).toHaveValue('2024-03-20');
   await expect(calendar(page).getByRole('button', { name: /^\d{4}-/ })).toHaveCount(2);

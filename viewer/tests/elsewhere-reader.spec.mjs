@@ -1,9 +1,10 @@
 // The reader of location files from elsewhere (Google's Timeline exports and GPX), in Chromium:
 // each kind's points, the same place in every notation, times in any zone, the points left out,
 // damaged and cut files, reading in pieces, the Takeout ZIP and stopping.
-import { test, expect } from './support/fixtures.mjs';
+import { testOnSharedPage as test, expect } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
 import { zip } from '../../toolkit/zip.mjs';
+import { CUT_SHORT, UNKNOWN_KIND, NOT_UTF8, NO_TAKEOUT, MESSAGES, jsonFault, xmlFault } from '../../toolkit/page-texts.mjs';
 
 const A = { lat: 37.5665123, lon: 126.9780456 };
 const B = { lat: 35.1795543, lon: 129.0756416 };
@@ -14,13 +15,12 @@ const at = (place, ms) => ({ ...place, ms });
 const iso = (ms) => new Date(ms).toISOString();
 // A point as the sink heard it: [ISO time, lat, lon] and the place, when it has one.
 const heard = (place, ms, named) => (named ? [iso(ms), place.lat, place.lon, named] : [iso(ms), place.lat, place.lon]);
-const CUT = '파일이 중간에 끊겼습니다.';
-const UNKNOWN = '알 수 없는 파일 형식입니다.';
-// The message's place: the first character of `fault` in the text (or the index itself).
-const where = (text, fault) => `(${((typeof fault === 'number' ? fault : text.indexOf(fault)) + 1).toLocaleString('en-US')}번째 글자 부근)`;
+// The message's place: the first character of `fault` in the text (or the index itself), counted from 1.
+const where = (text, fault) => (typeof fault === 'number' ? fault : text.indexOf(fault)) + 1;
 
+// The tests share one page (testOnSharedPage): the reader leaves nothing behind, and the
+// helpers are made afresh for each test.
 test.beforeEach(async ({ page }) => {
-  await page.goto('/');
   await page.evaluate(pageHelpers);
 });
 
@@ -250,8 +250,8 @@ test('a damaged, cut or unknown file fails with what is wrong and where', async 
   const ios = F.iosText([F.ios.visit(A, T, T), F.ios.visit(B, T, T)]);
   const records = F.recordsText([at(A, T), at(B, T)]);
   const gpx = F.gpxTrackText([[at(A, T), at(B, T)]]);
-  const json = (text, fault) => `Error: JSON 형식이 올바르지 않습니다. ${where(text, fault)}`;
-  const xml = (text, fault) => `Error: XML 형식이 올바르지 않습니다. ${where(text, fault)}`;
+  const json = (text, fault) => `Error: ${jsonFault(where(text, fault))}`;
+  const xml = (text, fault) => `Error: ${xmlFault(where(text, fault))}`;
   const broken = {
     missingComma: timeline.replace('},\n    {\n      "startTime"', '}\n    {\n      "startTime"'),
     badToken: timeline.replace('"time": "', '"time": x"'),
@@ -263,12 +263,12 @@ test('a damaged, cut or unknown file fails with what is wrong and where', async 
     bareAmpersand: gpx.replace('track &amp; field', 'track & field'),
   };
   const cases = [
-    ['Timeline cut inside a path point', timeline.slice(0, timeline.indexOf('"time"') + 10), `Error: ${CUT}`],
-    ['iPhone export cut between segments', ios.slice(0, ios.lastIndexOf('},') + 2), `Error: ${CUT}`],
-    ['Records cut inside a key', records.slice(0, records.lastIndexOf('"latitu') + 4), `Error: ${CUT}`],
-    ['Records cut right after a record', records.slice(0, records.indexOf('},\n') + 1), `Error: ${CUT}`],
-    ['GPX cut inside a tag', gpx.slice(0, gpx.lastIndexOf('<trkpt') + 12), `Error: ${CUT}`],
-    ['GPX cut before its end tag', gpx.slice(0, gpx.indexOf('</gpx>')), `Error: ${CUT}`],
+    ['Timeline cut inside a path point', timeline.slice(0, timeline.indexOf('"time"') + 10), `Error: ${CUT_SHORT}`],
+    ['iPhone export cut between segments', ios.slice(0, ios.lastIndexOf('},') + 2), `Error: ${CUT_SHORT}`],
+    ['Records cut inside a key', records.slice(0, records.lastIndexOf('"latitu') + 4), `Error: ${CUT_SHORT}`],
+    ['Records cut right after a record', records.slice(0, records.indexOf('},\n') + 1), `Error: ${CUT_SHORT}`],
+    ['GPX cut inside a tag', gpx.slice(0, gpx.lastIndexOf('<trkpt') + 12), `Error: ${CUT_SHORT}`],
+    ['GPX cut before its end tag', gpx.slice(0, gpx.indexOf('</gpx>')), `Error: ${CUT_SHORT}`],
     ['a missing comma between segments', broken.missingComma,
       json(broken.missingComma, broken.missingComma.indexOf('}\n    {\n      "startTime"') + 6)],
     ['a bad token inside an element', broken.badToken, json(broken.badToken, broken.badToken.indexOf(': x"') + 2)],
@@ -279,11 +279,11 @@ test('a damaged, cut or unknown file fails with what is wrong and where', async 
     ['an attribute without quotes', broken.unquoted, xml(broken.unquoted, `<trkpt lat=${B.lat}`)],
     ['a bare ampersand', broken.bareAmpersand, xml(broken.bareAmpersand, 'track &')],
     ['text that is not UTF-8', Buffer.concat([Buffer.from('{"locations": ["'), Buffer.from([0xc3, 0x28]), Buffer.from('"]}')]),
-      'Error: 파일이 UTF-8 텍스트가 아닙니다.'],
-    ['plain text', 'lat,lon,time\n37.5,126.9,2019-05-04', `Error: ${UNKNOWN}`],
-    ['KML', '<?xml version="1.0"?><kml xmlns="http://www.opengis.net/kml/2.2"><Document/></kml>', `Error: ${UNKNOWN}`],
-    ['JSON of another kind', '{"type": "FeatureCollection", "features": [{"type": "Feature"}]}', `Error: ${UNKNOWN}`],
-    ['an empty file', '', `Error: ${UNKNOWN}`],
+      `Error: ${NOT_UTF8}`],
+    ['plain text', 'lat,lon,time\n37.5,126.9,2019-05-04', `Error: ${UNKNOWN_KIND}`],
+    ['KML', '<?xml version="1.0"?><kml xmlns="http://www.opengis.net/kml/2.2"><Document/></kml>', `Error: ${UNKNOWN_KIND}`],
+    ['JSON of another kind', '{"type": "FeatureCollection", "features": [{"type": "Feature"}]}', `Error: ${UNKNOWN_KIND}`],
+    ['an empty file', '', `Error: ${UNKNOWN_KIND}`],
   ];
   // Where a piece of the stream ends right after an element, the text after it is checked alone.
   const colon = records.replace('},\n', '}:\n');
@@ -337,7 +337,7 @@ test('text of many-byte characters is decoded whole wherever slices and pieces e
       const result = await page.evaluate(([n, o]) => window.readAs({ kept: n }, o), [how, { pieces }]);
       const got = result.error ?? result.points.map((point) => point[3].name);
       expect(got, `${how}, pieces of ${pieces || 'any'} bytes`).toEqual(how.startsWith('with') || how.startsWith('cut')
-        ? 'Error: 파일이 UTF-8 텍스트가 아닙니다.' : names);
+        ? `Error: ${NOT_UTF8}` : names);
     }
   }
 });
@@ -356,8 +356,8 @@ test('long files: elements found by the text between them, wherever it also stan
     ['compact, partings inside names and nested elements', JSON.stringify({ timelineObjects: [...visits, ...moves] }),
       { points: 8000, skips: 0, last: iso(T + 999 * MIN + 600) }],
     ['a damaged record deep in', damaged,
-      { error: `Error: JSON 형식이 올바르지 않습니다. ${where(damaged, damaged.indexOf('"latitudeE7" 1') + 13)}` }],
-    ['cut deep in', records.slice(0, badAt), { error: `Error: ${CUT}` }],
+      { error: `Error: ${jsonFault(where(damaged, damaged.indexOf('"latitudeE7" 1') + 13))}` }],
+    ['cut deep in', records.slice(0, badAt), { error: `Error: ${CUT_SHORT}` }],
   ];
   for (const [name, text, expected] of cases) {
     await page.evaluate(([n, c]) => window.keep(n, c), [name, content(text)]);
@@ -448,9 +448,9 @@ test.describe('the Takeout ZIP', () => {
     // A deflate block of the reserved type.
     const damaged = zip([{ name: 'Takeout/Location History/Semantic Location History/2019/2019_MAY.json', data: 'x', raw: [0xff, 0xff] }]);
     const cases = [
-      ['the phone\'s own archive', phone, 'NotElsewhere: ZIP에 Google 위치 기록(Semantic Location History)이 없습니다.'],
-      ['damaged deflated data', damaged, 'Error: ZIP 항목이 손상되었습니다.'],
-      ['cut before its end record', semantic.subarray(0, semantic.length - 10), 'Error: ZIP 파일을 확인해 주세요.'],
+      ['the phone\'s own archive', phone, `NotElsewhere: ${NO_TAKEOUT}`],
+      ['damaged deflated data', damaged, `Error: ${MESSAGES.entry}`],
+      ['cut before its end record', semantic.subarray(0, semantic.length - 10), `Error: ${MESSAGES.file}`],
     ];
     for (const [name, file, error] of cases) expect((await read(page, file)).error, name).toBe(error);
   });

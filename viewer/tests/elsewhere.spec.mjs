@@ -6,7 +6,10 @@ import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
 import { zip } from '../../toolkit/zip.mjs';
-import { importFailed, countLine, NO_RECORDS, UNKNOWN_KIND, foundIn } from '../../toolkit/page-texts.mjs';
+import {
+  importFailed, countLine, NO_RECORDS, UNKNOWN_KIND, foundIn, fromGoogle, fromGpx, keptApp, skipped, NOTHING_NEW, SOURCES, BORROWED,
+  restored, CUT_SHORT, IMPORT_CANCELLED,
+} from '../../toolkit/page-texts.mjs';
 import { storedDays, importDays, showDate, countStored } from './support/view.mjs';
 
 const D1 = '2019-05-04';
@@ -16,11 +19,6 @@ const B = { lat: 37.5511694, lon: 126.9882266 };
 const at = (place, date, time) => ({ ...place, ms: seoul(date, time) });
 
 // Texts the import says.
-const fromGoogle = (n) => `Google 타임라인에서 ${n}일의 기록을 가져왔습니다.`;
-const fromGpx = (n) => `GPX 파일에서 ${n}일의 기록을 가져왔습니다.`;
-const keptApp = (k) => ` 앱 기록이 있는 ${k}일은 그대로 두었습니다.`;
-const skipped = (m) => ` 읽을 수 없는 지점 ${m}개는 건너뛰었습니다.`;
-const NOTHING_NEW = '새로 가져올 기록이 없습니다.';
 
 function write(name, data) {
   const path = test.info().outputPath(name);
@@ -91,7 +89,7 @@ for (const { kind, name, data, says, days: expected } of KINDS) {
     expect(await days(page)).toEqual(expected.map(([date, points]) => ({ date, sources: source, workbook: false, points })));
     const [newest, points] = expected.at(-1);
     await expect(page.locator('#date')).toHaveValue(newest);
-    await expect(page.locator('#count')).toHaveText(`${countLine(newest, points.length)} · ${source[0] === 'gpx' ? 'GPX' : 'Google 타임라인'}`);
+    await expect(page.locator('#count')).toHaveText(countLine(newest, points.length) + SOURCES[source[0] === 'gpx' ? 'gpx' : 'google']);
     await expect(page.locator('#download')).toBeHidden();
   });
 }
@@ -118,7 +116,7 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   await expect(page.locator('#status')).toHaveText(fromGoogle(1));
   expect((await days(page))[1]).toEqual({ date: D2, sources: ['gpx', 'google'], workbook: false,
     points: [bare(A, seoul(D2, '10:00:00')), bare(B, seoul(D2, '10:05:00')), bare(A, seoul(D2, '11:00:00'))] });
-  await expect(page.locator('#count')).toHaveText(`${countLine(D2, 3)} · GPX · Google 타임라인`);
+  await expect(page.locator('#count')).toHaveText(countLine(D2, 3) + SOURCES.gpx + SOURCES.google);
   expect(once).not.toEqual(await storedDays(page));
 
   // The phone's own record of that date, later, takes its place whole.
@@ -206,10 +204,10 @@ test('a point borrows the address the phone recorded within 30 m, is found by it
 
   const [first, second] = [page.locator('#rows tr').nth(0), page.locator('#rows tr').nth(1)];
   await expect(first).toHaveClass('borrowed');
-  await expect(first.getByRole('cell').nth(1)).toHaveText(`가까운 기록의 주소 · ${home.region}`);
+  await expect(first.getByRole('cell').nth(1)).toHaveText(`${BORROWED} · ${home.region}`);
   await expect(second).not.toHaveClass('borrowed');
   expect(await first.getByRole('cell').nth(2).evaluate((cell) => getComputedStyle(cell).fontStyle)).toBe('italic');
-  await expect(page.locator('#detail p')).toHaveText(['09:00:00', home.region, home.road, home.lot, '가까운 기록의 주소 · 12 m']);
+  await expect(page.locator('#detail p')).toHaveText(['09:00:00', home.region, home.road, home.lot, `${BORROWED} · 12 m`]);
 
   await page.getByRole('searchbox', { name: '기록 검색' }).fill('왕십리로 83-21');
   await expect(page.locator('#results-count')).toHaveText(foundIn(2));
@@ -264,7 +262,7 @@ test('a day from elsewhere is a day like any other: counted in its year, moved t
   await expect(page.locator('#count')).toHaveText(NO_RECORDS);
   await page.getByRole('button', { name: '지도 설정' }).click();
   await page.getByRole('button', { name: '모두 되살리기' }).click();
-  await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+  await expect(page.locator('#status')).toHaveText(restored(1));
   expect(await storedDays(page)).toEqual(before);
   await page.getByRole('button', { name: '날짜별 지도' }).click();
   await expect(page.locator('#count')).toHaveText(`${countLine(D1, 2)} · GPX`);
@@ -274,7 +272,7 @@ test('a day from elsewhere is a day like any other: counted in its year, moved t
 const BAD = [
   ['a file of no known kind', 'notes.txt', 'hello', UNKNOWN_KIND],
   ['a cut Timeline.json', 'Timeline.json', F.timelineText({ semanticSegments: [F.timeline.path([at(A, D2, '08:00:00')])] }).slice(0, -20),
-    '파일이 중간에 끊겼습니다.'],
+    CUT_SHORT],
   ['a malformed Records.json', 'Records.json', '{"locations": [{"latitudeE7": 375665123,, "longitudeE7": 1269780456}]}',
     /^JSON 형식이 올바르지 않습니다\. \(\d+번째 글자 부근\)$/],
   ['a GPX whose tags do not nest', 'walk.gpx', F.gpxTrackText([[at(A, D2, '08:00:00')]]).replace('</trkseg>', '</trk>'),
@@ -307,7 +305,7 @@ test('cancelled while it reads, an import writes nothing; its progress says how 
   await choose(page, 'long.gpx', F.gpxTrackText([points], { extras: false }));
   await expect(page.locator('#import-amount')).toHaveText(/^\d+ \/ \d+ MB$/);
   await page.getByRole('button', { name: '가져오기 취소' }).click();
-  await expect(page.locator('#status')).toHaveText('가져오기를 취소했습니다. 저장된 기록은 그대로입니다.');
+  await expect(page.locator('#status')).toHaveText(IMPORT_CANCELLED);
   await expect(page.getByRole('button', { name: '가져오기 취소' })).toBeHidden();
   expect(await storedDays(page)).toEqual(before);
   expect(await countStored(page, 'staged')).toBe(0);
@@ -322,7 +320,7 @@ test('a file whose text() and arrayBuffer() refuse is imported from its stream a
     await importElsewhere(file);
   }, text);
   await expect(page.locator('#status')).toHaveText(fromGoogle(1));
-  await expect(page.locator('#count')).toHaveText(`${countLine(D1, 2)} · Google 타임라인`);
+  await expect(page.locator('#count')).toHaveText(countLine(D1, 2) + SOURCES.google);
 });
 
 test('a track of no points imports nothing, and says so', async ({ page }) => {

@@ -4,7 +4,7 @@ import { writeFileSync } from 'node:fs';
 import { test, expect, seoul, point } from './support/fixtures.mjs';
 import { IMPORTING, imported, importFailed, lookupFailed, STORE_NEWER, countLine, MESSAGES as M, noWorkbook, beginning, UNKNOWN_KIND } from '../../toolkit/page-texts.mjs';
 import { storedDays, storeDays, beforePage, recordChanges, showDate } from './support/view.mjs';
-import { V1 } from '../../toolkit/day-store.mjs';
+import { V1, lookInStore } from '../../toolkit/day-store.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile, routeName, bookName, XLSX } from '../../toolkit/days.mjs';
 
@@ -194,25 +194,8 @@ test('an import writes again no day whose very record is stored, but every day t
 });
 
 // A database's version, and each of its stores with how many records it holds.
-function storeOutline(name) {
-  return new Promise((resolve, reject) => {
-    const open = indexedDB.open(name);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      const names = [...db.objectStoreNames];
-      if (!names.length) {
-        db.close();
-        return resolve([db.version]);
-      }
-      const tx = db.transaction(names);
-      const counts = names.map((store) => tx.objectStore(store).count());
-      tx.oncomplete = () => {
-        resolve([db.version, ...names.map((store, i) => [store, counts[i].result])]);
-        db.close();
-      };
-    };
-  });
+function storeOutline(page, name) {
+  return lookInStore(page, { name, keys: true }, (read) => [read.version, ...Object.entries(read.records).map(([store, keys]) => [store, keys.length])]);
 }
 
 test('a store of a newer version than the page knows fails every import at its save, after the archive\'s own verdict, and every refresh', async ({ page }) => {
@@ -225,7 +208,7 @@ test('a store of a newer version than the page knows fails every import at its s
       up.onsuccess = () => { up.result.close(); resolve(); };
       up.onerror = () => reject(up.error);
     }), V1.name);
-    newer = await page.evaluate(storeOutline, V1.name);
+    newer = await storeOutline(page, V1.name);
   });
   // The start-up refresh of today's date is the first to fail.
   await expect(page.locator('#status')).toHaveText(lookupFailed(openError));
@@ -242,7 +225,7 @@ test('a store of a newer version than the page knows fails every import at its s
   await expect.poll(() => statusLog()).toEqual([IMPORTING, importFailed(openError), IMPORTING, importFailed(UNKNOWN_KIND),
     IMPORTING, importFailed(openError), lookupFailed(openError)]);
   // The newer store is left exactly as it was: its version, its stores, and what they hold.
-  expect(await page.evaluate(storeOutline, V1.name)).toEqual(newer);
+  expect(await storeOutline(page, V1.name)).toEqual(newer);
 });
 
 // The drafts travel as JSON text, as the page's own comparison of two drafts reads them.

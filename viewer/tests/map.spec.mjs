@@ -3,7 +3,7 @@
 // to the schematic when the key is refused or the script cannot be reached.
 import { test, expect, pointsOn, TODAY, pauseClock, poll } from './support/fixtures.mjs';
 import { naverFake, pixel } from '../../toolkit/naver-fake.mjs';
-import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED, countLine } from '../../toolkit/page-texts.mjs';
+import { NO_RECORDS, NOTE_OFFLINE, NOTE_FAILED, countLine, KEY_PROMPT } from '../../toolkit/page-texts.mjs';
 import {
   openWithStored, showDate, selectedRows, expectSelected, timeButton, pressed, expectSchematic,
 } from './support/view.mjs';
@@ -236,7 +236,7 @@ test.describe('the key prompt in browser mode', () => {
     await page.evaluate(() => { window.__samePage = true; });
     const reloaded = reply === null ? null : page.waitForEvent('load');
     await page.locator('#configure').click();
-    expect(await asked).toEqual({ message: '네이버 지도 Key ID', value: 'old key', type: 'prompt' });
+    expect(await asked).toEqual({ message: KEY_PROMPT, value: 'old key', type: 'prompt' });
     await reloaded;
   }
 

@@ -7,7 +7,10 @@ import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { beforePage, storeDays, SCHEMATIC } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
 import { random } from '../../toolkit/days.mjs';
-import { TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS } from '../../toolkit/page-texts.mjs';
+import {
+  TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS, NO_RECORDS, yearTotals, yearBegins, noDaysIn, yearDay, OVERVIEW_EMPTY, spanLine,
+  NO_SPAN_DAYS, SPAN_REVERSED, legendSteps, monthRow, hauntLine,
+} from '../../toolkit/page-texts.mjs';
 
 const EARTH_RADIUS = 6371008.8;
 const DEGREE = EARTH_RADIUS * Math.PI / 180;  // metres along a meridian
@@ -49,7 +52,6 @@ async function openOverview(page, days, { date = '2024-03-05', key = '' } = {}) 
 }
 
 const grid = (page, year) => page.getByRole('grid', { name: `${year}년 기록한 날` });
-const dayName = (date, km, n) => `${date} · ${km} km · ${n}개 지점`;
 const monthRows = (page) => page.getByRole('table', { name: '월별 기록' }).locator('tbody tr')
   .evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent).join(' ')));
 
@@ -57,29 +59,29 @@ test('a year at a glance: the year buttons stop at the stored years, totals, nam
   await openOverview(page, DAYS);
   await expect(page.getByRole('heading', { name: '2024년' })).toBeVisible();
   await expect(page.getByRole('button', { name: '다음 해' })).toBeDisabled();
-  await expect(page.locator('#year-totals')).toHaveText('기록한 날 6일 · 총 50.0 km · 가장 멀리 이동한 날 2024-12-31 (21.0 km)');
+  await expect(page.locator('#year-totals')).toHaveText(yearTotals(6, '50.0', '2024-12-31', '21.0'));
   const days = grid(page, 2024).getByRole('button');
   await expect(days).toHaveCount(6);
   const named = await days.evaluateAll((all) => all.map((b) => [b.getAttribute('aria-label'), b.className]));
   // Quarters of 0, 3, 5, 8, 13, 21 km: at most 3 km, 5 km, 13 km.
   expect(named.sort()).toEqual([
-    [dayName('2024-01-01', '3.0', 4), 'step-1'], [dayName('2024-01-02', '0.0', 1), 'step-1'],
-    [dayName('2024-02-10', '5.0', 4), 'step-2'], [dayName('2024-03-05', '8.0', 4), 'step-3'],
-    [dayName('2024-03-06', '13.0', 4), 'step-3'], [dayName('2024-12-31', '21.0', 4), 'step-4'],
+    [yearDay('2024-01-01', '3.0', 4), 'step-1'], [yearDay('2024-01-02', '0.0', 1), 'step-1'],
+    [yearDay('2024-02-10', '5.0', 4), 'step-2'], [yearDay('2024-03-05', '8.0', 4), 'step-3'],
+    [yearDay('2024-03-06', '13.0', 4), 'step-3'], [yearDay('2024-12-31', '21.0', 4), 'step-4'],
   ]);
   // Weeks are columns: 2024-01-01 is a Monday, the second row's first week.
-  await expect(grid(page, 2024).getByRole('row').nth(2).getByRole('gridcell').first()).toHaveAccessibleName(dayName('2024-01-01', '3.0', 4));
+  await expect(grid(page, 2024).getByRole('row').nth(2).getByRole('gridcell').first()).toHaveAccessibleName(yearDay('2024-01-01', '3.0', 4));
   await expect(grid(page, 2024).getByRole('gridcell', { name: '2024-01-03', exact: true })).toBeVisible();
-  await expect(page.locator('#year-legend li')).toHaveText(['3.0 km 이하', '3.0 km – 5.0 km', '5.0 km – 13.0 km', '13.0 km 초과']);
-  expect(await monthRows(page)).toEqual(['1월 2일 3.0 km', '2월 1일 5.0 km', '3월 2일 21.0 km', ...[4, 5, 6, 7, 8, 9, 10, 11]
-    .map((m) => `${m}월 0일 0.0 km`), '12월 1일 21.0 km']);
+  await expect(page.locator('#year-legend li')).toHaveText(legendSteps('3.0', '5.0', '13.0'));
+  expect(await monthRows(page)).toEqual([monthRow(1, 2, '3.0'), monthRow(2, 1, '5.0'), monthRow(3, 2, '21.0'),
+    ...[4, 5, 6, 7, 8, 9, 10, 11].map((m) => monthRow(m, 0, '0.0')), monthRow(12, 1, '21.0')]);
 
   // Back over the empty year to the one before it, and no further.
   await page.getByRole('button', { name: '이전 해' }).click();
   await expect(page.getByRole('heading', { name: '2022년' })).toBeVisible();
   await expect(page.getByRole('button', { name: '이전 해' })).toBeDisabled();
   await expect(page.getByRole('button', { name: '다음 해' })).toBeEnabled();
-  await expect(page.locator('#year-totals')).toHaveText('기록한 날 2일 · 총 3.5 km · 가장 멀리 이동한 날 2022-12-31 (2.0 km)');
+  await expect(page.locator('#year-totals')).toHaveText(yearTotals(2, '3.5', '2022-12-31', '2.0'));
   await expect(grid(page, 2022).getByRole('button')).toHaveCount(2);
   await page.getByRole('button', { name: '다음 해' }).click();
   await expect(page.getByRole('heading', { name: '2024년' })).toBeVisible();
@@ -90,11 +92,11 @@ test('the grid is one tab stop walked by day and week with the arrows, Home and 
   const focused = () => page.evaluate(() => document.activeElement.getAttribute('aria-label'));
   await page.locator('#year-before').focus();  // the button after it is disabled: Tab goes on to the grid
   await page.keyboard.press('Tab');
-  expect(await focused()).toBe(dayName('2024-03-05', '8.0', 4));
-  const walkTo = [['ArrowDown', dayName('2024-03-06', '13.0', 4)], ['ArrowDown', '2024-03-07'], ['ArrowRight', '2024-03-14'],
+  expect(await focused()).toBe(yearDay('2024-03-05', '8.0', 4));
+  const walkTo = [['ArrowDown', yearDay('2024-03-06', '13.0', 4)], ['ArrowDown', '2024-03-07'], ['ArrowRight', '2024-03-14'],
     ['ArrowUp', '2024-03-13'], ['Home', '2024-03-10'], ['End', '2024-03-16'], ['ArrowLeft', '2024-03-09'],
-    ['Control+Home', dayName('2024-01-01', '3.0', 4)], ['ArrowUp', dayName('2024-01-01', '3.0', 4)], ['Home', dayName('2024-01-01', '3.0', 4)],
-    ['Control+End', dayName('2024-12-31', '21.0', 4)], ['End', dayName('2024-12-31', '21.0', 4)], ['ArrowLeft', '2024-12-24']];
+    ['Control+Home', yearDay('2024-01-01', '3.0', 4)], ['ArrowUp', yearDay('2024-01-01', '3.0', 4)], ['Home', yearDay('2024-01-01', '3.0', 4)],
+    ['Control+End', yearDay('2024-12-31', '21.0', 4)], ['End', yearDay('2024-12-31', '21.0', 4)], ['ArrowLeft', '2024-12-24']];
   for (const [key, name] of walkTo) {
     await page.keyboard.press(key);
     expect(await focused(), key).toBe(name);
@@ -116,17 +118,37 @@ async function setRange(page, first, last) {
   await page.getByLabel('기간 끝').fill(last);
 }
 
-// The page's own placing of a position on the range schematic, in the window's pixels.
-function onSchematic(page, lat, lon) {
-  return page.evaluate(([la, lo]) => {
-    const { x0, y0, kx, ky } = spanView.place;
-    const { canvas } = spanView;
+// West, east, south and north bounds of the days' points, in degrees.
+function boundsOf(days) {
+  const points = days.flatMap((day) => day.points);
+  const [lons, lats] = [points.map((p) => p.lon), points.map((p) => p.lat)];
+  return [Math.min(...lons), Math.max(...lons), Math.min(...lats), Math.max(...lats)];
+}
+
+// Where the range schematic places a position, worked out from the days drawn: their bounds
+// fitted into the canvas 20 pixels within its edges, centred, north up, a degree as long on both
+// axes. Answers the canvas's pixels: { kx, ky, x0, y0 } for x = x0 + lon * kx, y = y0 - lat * ky.
+function schematicPlace(days, [width, height]) {
+  const [west, east, south, north] = boundsOf(days);
+  const scale = Math.min((width - 40) / (east - west), (height - 40) / (north - south));
+  return { kx: scale, ky: scale, x0: width / 2 - (west + east) / 2 * scale, y0: height / 2 + (south + north) / 2 * scale };
+}
+
+// A position on the range schematic, placed by `place`, in the window's pixels, with the colour
+// the canvas has there.
+function onSchematic(page, place, lat, lon) {
+  return page.getByRole('img', { name: '기간 경로 모식도' }).evaluate((canvas, { x0, y0, kx, ky, la, lo }) => {
     const box = canvas.getBoundingClientRect();
     const [x, y] = [x0 + lo * kx, y0 - la * ky];
     const [r, g, b] = canvas.getContext('2d').getImageData(Math.round(x), Math.round(y), 1, 1).data;
     return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height,
       colour: '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('') };
-  }, [lat, lon]);
+  }, { ...place, la: lat, lo: lon });
+}
+
+// The range schematic's canvas size, in its own pixels.
+function schematicSize(page) {
+  return page.getByRole('img', { name: '기간 경로 모식도' }).evaluate((canvas) => [canvas.width, canvas.height]);
 }
 
 test('a range across years, the shortcuts, and a line picked on the schematic shows its day', async ({ page }) => {
@@ -136,14 +158,14 @@ test('a range across years, the shortcuts, and a line picked on the schematic sh
   await expect(region.getByLabel('기간 끝')).toHaveValue('2024-12-31');
   await expect(region.getByRole('img', { name: '기간 경로 모식도' })).toBeVisible();
   // Points on one meridian keep only their ends; a one-point day is a dot.
-  await expect(spanCount(page)).toHaveText('6일 · 경로 6개 · 지점 11개');
+  await expect(spanCount(page)).toHaveText(spanLine(6, 6, 11));
   const cases = [
-    [() => setRange(page, '2022-12-31', '2024-01-02'), '2022-12-31', '2024-01-02', '3일 · 경로 3개 · 지점 5개'],
-    [() => region.getByRole('button', { name: '전체' }).click(), '2022-12-30', '2024-12-31', '8일 · 경로 8개 · 지점 15개'],
-    [() => region.getByRole('button', { name: '이번 달' }).click(), '2024-12-01', '2024-12-31', '1일 · 경로 1개 · 지점 2개'],
-    [() => region.getByRole('button', { name: '올해' }).click(), '2024-01-01', '2024-12-31', '6일 · 경로 6개 · 지점 11개'],
-    [() => setRange(page, '2023-01-01', '2023-12-31'), '2023-01-01', '2023-12-31', '이 기간에는 기록이 없습니다.'],
-    [() => setRange(page, '2024-03-01', '2024-02-01'), '2024-03-01', '2024-02-01', '기간 끝은 기간 시작 이후로 지정해 주세요.'],
+    [() => setRange(page, '2022-12-31', '2024-01-02'), '2022-12-31', '2024-01-02', spanLine(3, 3, 5)],
+    [() => region.getByRole('button', { name: '전체' }).click(), '2022-12-30', '2024-12-31', spanLine(8, 8, 15)],
+    [() => region.getByRole('button', { name: '이번 달' }).click(), '2024-12-01', '2024-12-31', spanLine(1, 1, 2)],
+    [() => region.getByRole('button', { name: '올해' }).click(), '2024-01-01', '2024-12-31', spanLine(6, 6, 11)],
+    [() => setRange(page, '2023-01-01', '2023-12-31'), '2023-01-01', '2023-12-31', NO_SPAN_DAYS],
+    [() => setRange(page, '2024-03-01', '2024-02-01'), '2024-03-01', '2024-02-01', SPAN_REVERSED],
   ];
   for (const [act, first, last, count] of cases) {
     await act();
@@ -155,16 +177,17 @@ test('a range across years, the shortcuts, and a line picked on the schematic sh
   await page.getByRole('button', { name: '이전 해' }).click();
   await region.getByRole('button', { name: '이번 달' }).click();
   await expect(region.getByLabel('기간 시작')).toHaveValue('2022-12-01');
-  await expect(spanCount(page)).toHaveText('2일 · 경로 2개 · 지점 4개');
+  await expect(spanCount(page)).toHaveText(spanLine(2, 2, 4));
 
   await region.getByRole('button', { name: '전체' }).click();
-  await expect(spanCount(page)).toHaveText('8일 · 경로 8개 · 지점 15개');
+  await expect(spanCount(page)).toHaveText(spanLine(8, 8, 15));
   // On the 10th of February's line, and halfway between it and the next (about 14 pixels from each).
   await region.getByRole('img', { name: '기간 경로 모식도' }).scrollIntoViewIfNeeded();
-  const between = await onSchematic(page, 37.52, 127.025);
+  const place = schematicPlace(DAYS, await schematicSize(page));
+  const between = await onSchematic(page, place, 37.52, 127.025);
   await page.mouse.click(between.x, between.y);
   await expect(page.locator('#overview')).toHaveAttribute('aria-pressed', 'true');
-  const line = await onSchematic(page, 37.52, 127.02);
+  const line = await onSchematic(page, place, 37.52, 127.02);
   expect(line.colour, 'the line\'s pixel against the background').not.toBe(SCHEMATIC.background);
   await page.mouse.click(line.x, line.y);
   await expect(page.locator('#date')).toHaveValue('2024-02-10');
@@ -195,9 +218,10 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
   await expect(spanCount(page)).toHaveText(/^3일 · 경로 6개 · 지점 [\d,]+개$/);
   const drawn = Number((await spanCount(page).textContent()).match(/지점 ([\d,]+)개/)[1].replace(/,/g, ''));
   expect(drawn).toBeLessThan(4500 / 3);
-  const apart = await page.evaluate(({ list, background, line }) => {
-    // Every point of every day, placed and painted as the range is, on a canvas of its own.
-    const { canvas, place: { x0, y0, kx, ky } } = spanView;
+  const place = schematicPlace(days, await schematicSize(page));
+  const apart = await page.getByRole('img', { name: '기간 경로 모식도' }).evaluate((canvas, { list, background, line, place }) => {
+    // Every point of every day, placed where they belong and painted as the range is, on a canvas of its own.
+    const { x0, y0, kx, ky } = place;
     const full = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
     const g = full.getContext('2d');
     g.fillStyle = background;
@@ -234,7 +258,7 @@ test('at the drawn scale the simplified lines stay within a pixel of a full draw
       return n;
     };
     return { drawn: alone(a, b), full: alone(b, a), ink: a.reduce((s, v) => s + v, 0) };
-  }, { list: days, background: SCHEMATIC.background, line: SCHEMATIC.line });
+  }, { list: days, background: SCHEMATIC.background, line: SCHEMATIC.line, place });
   expect(apart.ink).toBeGreaterThan(1000);
   expect(apart).toEqual({ drawn: 0, full: 0, ink: apart.ink });
 });
@@ -247,12 +271,21 @@ test('with a map key the range is polylines fitted to it, within 5 vertices per 
   await expect.poll(() => naver.loaded(), { message: 'the map provider\'s script loaded' }).toBe(true);
   await page.getByRole('button', { name: '전체' }).click();
   await expect(spanCount(page)).toHaveText(/^208일 · 경로 /);
-  const frame = await page.evaluate(() => spanView.span.frame);
-  expect((await naver.calls('fitBounds')).at(-1).slice(0, 3)).toEqual(['fitBounds', [[frame[2], frame[0]], [frame[3], frame[1]]],
-    { top: 32, right: 32, bottom: 32, left: 32 }]);
+  // Fitted to the days' bounds, as far as their outlines keep them: an outline leaves out what bends
+  // its day's line less than a thousandth of the day's extent, and rounds to a 16,000th of it.
+  const [west, east, south, north] = boundsOf([...way, ...DAYS]);
+  const [call, [[fitSouth, fitWest], [fitNorth, fitEast]], margin] = (await naver.calls('fitBounds')).at(-1);
+  expect([call, margin]).toEqual(['fitBounds', { top: 32, right: 32, bottom: 32, left: 32 }]);
+  const extent = (day) => {
+    const [dayWest, dayEast, daySouth, dayNorth] = boundsOf([day]);
+    return Math.max(dayEast - dayWest, dayNorth - daySouth);
+  };
+  const within = Math.max(...[...way, ...DAYS].map(extent)) * (1 / 1000 + 1 / 16000);
+  const apart = [fitSouth - south, fitWest - west, fitNorth - north, fitEast - east].map(Math.abs);
+  expect(Math.max(...apart), 'the fitted bounds from the days\' bounds, in degrees').toBeLessThanOrEqual(within);
   const live = await naver.live('span-map');
   const vertices = live.paths.reduce((sum, line) => sum + line.path.length, 0);
-  await expect(spanCount(page)).toHaveText(`208일 · 경로 ${live.paths.length}개 · 지점 ${vertices.toLocaleString('ko-KR')}개`);
+  await expect(spanCount(page)).toHaveText(spanLine(208, live.paths.length, vertices.toLocaleString('ko-KR')));
   const width = await page.locator('#span-map').evaluate((area) => area.clientWidth);
   const unthinned = await page.evaluate(() => spanView.traces.reduce((sum, trace) => sum + trace.xy.length / 2, 0));
   expect(unthinned).toBeGreaterThan(5 * width);
@@ -278,11 +311,9 @@ test('the stays of a range grouped by place, most days first, each searching its
     walk('2024-04-05', 2, { stay: 20, place: HOME }), walk('2024-04-20', 2)];
   await openOverview(page, days, { date: '2024-04-01' });
   const list = page.getByRole('list', { name: '자주 머문 곳' });
-  await expect(list.getByRole('button')).toHaveText(['3일 · 1시간 3분 · 서울특별시 중구 세종대로 110',
-    '2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273']);
+  await expect(list.getByRole('button')).toHaveText([hauntLine(3, 1, 3, HOME.road), hauntLine(2, 1, 32, CAFE.road)]);
   await setRange(page, '2024-04-03', '2024-04-20');
-  await expect(list.getByRole('button')).toHaveText(['2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273',
-    '1일 · 0시간 21분 · 서울특별시 중구 세종대로 110']);
+  await expect(list.getByRole('button')).toHaveText([hauntLine(2, 1, 32, CAFE.road), hauntLine(1, 0, 21, HOME.road)]);
   await setRange(page, '2024-04-20', '2024-04-20');
   await expect(list.getByRole('listitem')).toHaveText([NO_STAYS]);
   await setRange(page, '2024-04-01', '2024-04-30');
@@ -296,7 +327,7 @@ test('the tab opens where the history is: the date\'s year when it holds a day, 
   // The date field starts on today, 2025-01-10, a year without a stored day.
   await openOverview(page, DAYS, { date: '' });
   await expect(page.getByRole('heading', { name: '2024년' })).toBeVisible();
-  await expect(page.locator('#year-totals')).toHaveText(/^기록한 날 6일 · /);
+  await expect(page.locator('#year-totals')).toHaveText(yearBegins(6));
   await page.getByRole('button', { name: '날짜별 지도' }).click();
   await page.locator('#date').fill('2022-12-31');
   await page.getByRole('button', { name: '한눈에 보기' }).click();
@@ -305,10 +336,19 @@ test('the tab opens where the history is: the date\'s year when it holds a day, 
   // Moved, while the tab shows, to a year without a day: one line in place of the grid, totals and bars.
   await page.locator('#date').fill('2023-06-01');
   await expect(page.getByRole('heading', { name: '2023년' })).toBeVisible();
-  await expect(page.locator('#year-totals')).toHaveText('2023년에는 기록한 날이 없습니다.');
+  await expect(page.locator('#year-totals')).toHaveText(noDaysIn(2023));
   await expect(grid(page, 2023)).toBeHidden();
   await expect(page.locator('#month-bars')).toBeHidden();
   await expect(page.getByRole('table', { name: '월별 기록' })).toBeHidden();
+  // A day deleted while another tab shows: the year is drawn anew when the tab opens again.
+  await page.locator('#date').fill('2024-03-06');
+  await expect(page.locator('#year-totals')).toHaveText(yearBegins(6));
+  await page.getByRole('button', { name: '날짜별 지도' }).click();
+  await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: '지우기', exact: true }).click();
+  await expect(page.locator('#count')).toHaveText(NO_RECORDS);
+  await page.getByRole('button', { name: '한눈에 보기' }).click();
+  await expect(page.locator('#year-totals')).toHaveText(yearBegins(5));
 });
 
 test('with no stored day the tab says only how to bring some', async ({ page }) => {
@@ -316,7 +356,7 @@ test('with no stored day the tab says only how to bring some', async ({ page }) 
   await page.goto('/');
   await page.getByRole('button', { name: '한눈에 보기' }).click();
   const pane = page.locator('#overview-pane');
-  await expect(pane).toHaveText('저장된 기록이 없습니다. 기록 가져오기에서 기록 파일을 가져오세요.', { useInnerText: true });
+  await expect(pane).toHaveText(OVERVIEW_EMPTY, { useInnerText: true });
   await expect(pane.getByRole('heading')).toHaveCount(0);
   await expect(pane.getByRole('button')).toHaveCount(0);
 });

@@ -3,7 +3,7 @@
 // the hours and exports a range.
 import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import { tableText, expectSelected, timeButton } from './support/view.mjs';
-import { countLine, hoursApplied } from '../../toolkit/page-texts.mjs';
+import { countLine, hoursApplied, RECORDING } from '../../toolkit/page-texts.mjs';
 
 // The host keeps recording: each look-up of today adds one point a minute after
 // the last, and a switch of recording is reported by its next options().
@@ -41,17 +41,17 @@ test('a recording day grows under a kept selection while the user drives every c
 
   await page.locator('#settings').click();
   const toggle = page.locator('#toggle');
-  await expect(toggle).toHaveText('기록 끄기');
+  await expect(toggle).toHaveText(RECORDING.on);
   await toggle.click();
   await poll(page);
-  await expect(toggle).toHaveText('기록 켜기');
+  await expect(toggle).toHaveText(RECORDING.off);
   await toggle.click();
   await page.locator('#start').fill('08:00');
   await page.locator('#end').fill('20:00');
   await page.getByRole('button', { name: '시간 적용' }).click();
   await expect(page.locator('#status')).toHaveText(hoursApplied('08:00', '20:00'));
   await poll(page);
-  await expect(toggle).toHaveText('기록 끄기');
+  await expect(toggle).toHaveText(RECORDING.on);
 
   await page.getByRole('button', { name: 'PC로 내보내기' }).click();
   await page.locator('#first').fill('2024-03-01');

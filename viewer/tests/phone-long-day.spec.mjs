@@ -47,6 +47,11 @@ test.describe('a day of 10,000 points', () => {
     await scrollTable(page, 300_000);
     await scrollTable(page, 0);
     await walkKeys(page, [['ArrowDown', 1]]);
+    // Unless the user has put focus elsewhere meanwhile.
+    await scrollTable(page, 300_000);
+    await page.locator('#date').focus();
+    await scrollTable(page, 0);
+    await expect(page.locator('#date')).toBeFocused();
   });
 
   test('assistive technology hears a table of 10,000 rows under its header, each row at its place', async ({ page }) => {

@@ -2,7 +2,7 @@
 // consonants, terms in different fields), the results and choosing one, the keyboard, and
 // imports that replace a day or fail.
 import { test, expect, seoul, point } from './support/fixtures.mjs';
-import { importFailed, countLine, MESSAGES, foundIn, NOTHING_FOUND } from '../../toolkit/page-texts.mjs';
+import { importFailed, countLine, MESSAGES, foundIn, NOTHING_FOUND, resultLine } from '../../toolkit/page-texts.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { selectedRows, archiveOf, importDays, storedPlaces } from './support/view.mjs';
 
@@ -31,9 +31,9 @@ test.beforeEach(async ({ page }) => {
   await page.goto('/');
 });
 
-const forest1 = '2024-03-01 · 09:10–09:40 · 서울특별시 성동구 뚝섬로 273 · 2개 지점';
-const forest2 = `2024-03-02 · 07:00–07:00 · ${DAYS['2024-03-02'][0].road} · 1개 지점`;
-const office = (date, from, to, n) => `${date} · ${from}–${to} · 서울특별시 중구 세종대로 110 · ${n}개 지점`;
+const forest1 = resultLine('2024-03-01', '09:10', '09:40', FOREST.road, 2);
+const forest2 = resultLine('2024-03-02', '07:00', '07:00', DAYS['2024-03-02'][0].road, 1);
+const office = (date, from, to, n) => resultLine(date, from, to, OFFICE.road, n);
 const QUERIES = [
   { query: '뚝섬로', found: [forest2, forest1] },
   { query: '서울숲', found: [forest2], why: 'a decomposed address found by a composed word' },
@@ -46,7 +46,7 @@ const QUERIES = [
   { query: '273', found: [forest2, forest1], why: 'digits' },
   { query: '성동구 685', found: [forest2, forest1], why: 'two terms in different fields' },
   { query: '뚝섬로 세종대로', found: [], why: 'two terms no one point holds' },
-  { query: '<b>', found: ['2024-03-05 · 10:00–10:00 · 서울특별시 <b>중구</b> · 1개 지점'], why: 'markup as text, the region for a missing road' },
+  { query: '<b>', found: [resultLine('2024-03-05', '10:00', '10:00', MARKUP.region, 1)], why: 'markup as text, the region for a missing road' },
   { query: '부산', found: [] },
 ];
 
@@ -115,13 +115,13 @@ test('a day replaced by a later import is found by its new addresses only; a fai
   await importDays(page, { '2024-03-01': day('2024-03-01', [['08:00:00', FOREST], ['19:00:00', FOREST]]) }, 'later.zip');
   expect(await resultNames(page)).toEqual([office('2024-03-05', '10:05', '10:05', 1), office('2024-03-02', '12:30', '12:30', 1)]);
   await box(page).fill('뚝섬로');
-  await expect(results(page).getByRole('button').last()).toHaveText('2024-03-01 · 08:00–19:00 · 서울특별시 성동구 뚝섬로 273 · 2개 지점');
+  await expect(results(page).getByRole('button').last()).toHaveText(resultLine('2024-03-01', '08:00', '19:00', FOREST.road, 2));
 
   const broken = day('2024-04-01', [['08:00:00', { ...FOREST, road: '부산광역시 해운대로 1' }], ['07:00:00', FOREST]]);
   await page.locator('#zip').setInputFiles(archiveOf({ '2024-04-01': broken }, 'broken.zip'));
   await expect(page.locator('#status')).toHaveText(importFailed(MESSAGES.route));
   await box(page).fill('해운대로');
-  await expect(results(page).locator('#results-count')).toHaveText('찾은 기록이 없습니다.');
+  await expect(results(page).locator('#results-count')).toHaveText(NOTHING_FOUND);
 });
 
 test('fifty days at a time, and more on asking', async ({ page }) => {

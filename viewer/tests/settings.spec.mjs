@@ -2,7 +2,7 @@
 // dialog, each checked against the calls the fake bridge records.
 import { test, expect, pointsOn, TODAY, poll } from './support/fixtures.mjs';
 import { showDate } from './support/view.mjs';
-import { SAME_DAY, LAST_BEFORE_FIRST, hoursApplied } from '../../toolkit/page-texts.mjs';
+import { SAME_DAY, LAST_BEFORE_FIRST, hoursApplied, RECORDING, TABS, CALL_FAILED } from '../../toolkit/page-texts.mjs';
 
 
 async function openPhone(page, phone, state = {}) {
@@ -17,7 +17,7 @@ async function openPhone(page, phone, state = {}) {
 test('the hours start from the host\'s options and keep what the user typed across polls', async ({ page, phone }) => {
   await openPhone(page, phone, { options: { start: '07:30', end: '20:15' } });
   await page.locator('#settings').click();
-  await expect(page.locator('#settings-title')).toHaveText('기록 설정');
+  await expect(page.locator('#settings-title')).toHaveText(TABS.phone[2]);
   await expect(page.locator('#start')).toHaveValue('07:30');
   await expect(page.locator('#end')).toHaveValue('20:15');
   await page.locator('#start').fill('06:00');
@@ -48,29 +48,29 @@ for (const { start, end, calls, status } of hours) {
 // Each call the phone refuses (it throws) is said in the status line behind what failed, and
 // the page stays as it was: the hours as typed, the switch's label, the export dialog closed.
 const refusals = [
-  { call: 'settings', prefix: '기록 시간 적용 실패 · ', act: async (page) => {
+  { call: 'settings', act: async (page) => {
     await page.locator('#settings').click();
     await page.locator('#start').fill('08:00');
     await page.locator('#end').fill('18:00');
     await page.getByRole('button', { name: '시간 적용' }).click();
   } },
-  { call: 'enabled', prefix: '기록 켜기·끄기 실패 · ', act: async (page) => {
+  { call: 'enabled', act: async (page) => {
     await page.locator('#settings').click();
     await page.locator('#toggle').click();
   } },
-  { call: 'export', prefix: '내보내기 실패 · ', act: async (page) => {
+  { call: 'export', act: async (page) => {
     await page.getByRole('button', { name: 'PC로 내보내기' }).click();
     await page.getByRole('button', { name: 'ZIP 저장' }).click();
   } },
 ];
-for (const { call, prefix, act } of refusals) {
+for (const { call, act } of refusals) {
   test(`a refused ${call} call says so and changes nothing else`, async ({ page, phone }) => {
     await openPhone(page, phone, { fail: { [call]: '거부됨' } });
     await act(page);
-    await expect(page.locator('#status')).toHaveText(prefix + '거부됨');
+    await expect(page.locator('#status')).toHaveText(CALL_FAILED[call] + '거부됨');
     expect((await phone.actions()).map(([name]) => name)).toEqual([call]);
     await expect(page.locator('#range')).toBeHidden();
-    await expect(page.locator('#toggle')).toHaveText('기록 켜기');
+    await expect(page.locator('#toggle')).toHaveText(RECORDING.off);
     if (call === 'settings') {
       await expect(page.locator('#start')).toHaveValue('08:00');
       await expect(page.locator('#end')).toHaveValue('18:00');
@@ -82,15 +82,15 @@ test('the switch asks for the opposite state; its label follows the host at the 
   await openPhone(page, phone, { options: { enabled: false } });
   await page.locator('#settings').click();
   const toggle = page.locator('#toggle');
-  await expect(toggle).toHaveText('기록 켜기');
+  await expect(toggle).toHaveText(RECORDING.off);
   await toggle.click();
   await toggle.click();
   expect(await phone.actions()).toEqual([['enabled', true], ['enabled', true]]);
-  await expect(toggle).toHaveText('기록 켜기');
+  await expect(toggle).toHaveText(RECORDING.off);
 
   await phone.set({ options: { enabled: true } });
   await poll(page);
-  await expect(toggle).toHaveText('기록 끄기');
+  await expect(toggle).toHaveText(RECORDING.on);
   await toggle.click();
   expect((await phone.actions()).at(-1)).toEqual(['enabled', false]);
 });

@@ -1,17 +1,17 @@
 // The page shell: host detection and labels, tabs and layout, start-up values.
 import { test, expect, pointsOn, TODAY } from './support/fixtures.mjs';
 import { pressed, timeButton } from './support/view.mjs';
-import { TRANSFER, lookupFailed, beginning } from '../../toolkit/page-texts.mjs';
+import { TRANSFER, TABS, lookupFailed, beginning, RECORDING, KEY_NOTE } from '../../toolkit/page-texts.mjs';
 
 const box = (locator) => locator.boundingBox();
 
 // What each mode offers: its transfer button, its settings tab and title, and which settings show.
 const modes = [
   { name: 'browser mode offers import and map settings only', open: (page) => page.goto('/'), transfer: TRANSFER.browser,
-    settings: '지도 설정', phoneSettings: false, keyNote: 'Web Dynamic Map의 Key ID를 입력하면 네이버 배경지도를 사용할 수 있습니다.' },
+    settings: TABS.browser[3], phoneSettings: false, keyNote: KEY_NOTE.browser },
   { name: 'phone mode offers export and recording settings', open: (page, phone) => phone.open({ options: { enabled: true } }),
-    transfer: TRANSFER.phone, settings: '기록 설정', phoneSettings: true,
-    keyNote: '네이버 클라우드 Maps의 Web Dynamic Map과 Reverse Geocoding 설정이 필요합니다.' },
+    transfer: TRANSFER.phone, settings: TABS.phone[2], phoneSettings: true,
+    keyNote: KEY_NOTE.phone },
 ];
 test.describe('host labels', () => {
   for (const { name, open, transfer, settings, phoneSettings, keyNote } of modes) {
@@ -23,7 +23,7 @@ test.describe('host labels', () => {
       await expect(page.locator('#settings-title')).toHaveText(settings);
       await expect(page.locator('#phone-settings')).toBeVisible({ visible: phoneSettings });
       // Recording can be switched in phone mode; the map key is set in browser mode.
-      if (phoneSettings) await expect(page.locator('#toggle')).toHaveText('기록 끄기');
+      if (phoneSettings) await expect(page.locator('#toggle')).toHaveText(RECORDING.on);
       else await expect(page.locator('#configure')).toBeVisible();
       await expect(page.locator('#key-note')).toHaveText(keyNote);
     });
@@ -125,7 +125,7 @@ test.describe('start-up', () => {
       await phone.open(state);
       await expect(page.locator('#start')).toHaveValue('00:00');
       await expect(page.locator('#end')).toHaveValue('23:59');
-      await expect(page.locator('#transfer')).toHaveText('PC로 내보내기');
+      await expect(page.locator('#transfer')).toHaveText(TRANSFER.phone);
       await expect(page.locator('#status')).toHaveText(beginning(lookupFailed('')));
     });
   }

@@ -3,15 +3,12 @@
 // its answers are the browser's own, except the usage (which depends on the
 // profile) and, where a case says so, persisted().
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported, importFailed, beginning, storedSpan, NOTHING_STORED } from '../../toolkit/page-texts.mjs';
+import { imported, importFailed, beginning, storedSpan, NOTHING_STORED, spaceUsed, SPACE_UNKNOWN, PROTECTION } from '../../toolkit/page-texts.mjs';
 import { storeDays } from './support/view.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints } from '../../toolkit/days.mjs';
 
 const USAGE = 12_345_678;  // 11.77 MiB
-const PROTECTED = '자동 삭제 보호됨 · 저장 공간이 부족해도 브라우저가 이 기록을 지우지 않습니다.';
-const UNPROTECTED = '자동 삭제 보호 안 됨 · 저장 공간이 부족하면 브라우저가 이 기록을 지울 수 있으니 백업해 두세요.';
-const UNKNOWN = '자동 삭제 보호 여부를 확인하지 못했습니다.';
 
 // Before the page runs: records each call; `answers` replaces a method's answer
 // (the text 'fail' makes it reject).
@@ -38,11 +35,11 @@ const block = (page) => ['#archive-days', '#archive-usage', '#archive-protection
 const days = (list) => list.map((date) => ({ date, points: dayPoints(date, { count: 3 }) }));
 const cases = [
   { title: 'three days, not protected (the browser\'s own answer)', stored: days(['2024-03-08', '2024-03-10', '2024-02-29']),
-    answers: {}, lines: [storedSpan(3, '2024-02-29', '2024-03-10'), '사용 중인 저장 공간 11.8 MB', UNPROTECTED] },
+    answers: {}, lines: [storedSpan(3, '2024-02-29', '2024-03-10'), spaceUsed('11.8 MB'), PROTECTION.no] },
   { title: 'one day, protected', stored: days(['2024-03-09']),
-    answers: { persisted: true }, lines: [storedSpan(1, '2024-03-09', '2024-03-09'), '사용 중인 저장 공간 11.8 MB', PROTECTED] },
+    answers: { persisted: true }, lines: [storedSpan(1, '2024-03-09', '2024-03-09'), spaceUsed('11.8 MB'), PROTECTION.yes] },
   { title: 'nothing stored, no answer on usage or protection', stored: [],
-    answers: { persisted: 'fail', estimate: 'fail' }, lines: [NOTHING_STORED, '사용 중인 저장 공간을 확인하지 못했습니다.', UNKNOWN] },
+    answers: { persisted: 'fail', estimate: 'fail' }, lines: [NOTHING_STORED, SPACE_UNKNOWN, PROTECTION.unknown] },
 ];
 for (const { title, stored, answers, lines } of cases) {
   test(`the block shows what the store and the browser answer: ${title}`, async ({ page }) => {

@@ -4,7 +4,7 @@
 import { test, expect, seoul, TODAY, poll } from './support/fixtures.mjs';
 import { naverFake } from '../../toolkit/naver-fake.mjs';
 import { expectSelected, recordChanges } from './support/view.mjs';
-import { countLine, NO_STAYS } from '../../toolkit/page-texts.mjs';
+import { countLine, NO_STAYS, summaryLine, stayLine } from '../../toolkit/page-texts.mjs';
 
 const minute = 60_000;
 const at = (time) => seoul(TODAY, time);
@@ -15,28 +15,28 @@ const walk = (start, n, step = 1, from = 0) => Array.from({ length: n }, (_, i) 
 
 const days = [
   { name: 'a straight walk of 11 points', points: walk(at('09:00:00'), 11),
-    summary: '09:00–09:10 · 1.1 km · 기록 중단 0회', stays: [NO_STAYS] },
+    summary: summaryLine('09:00', '09:10', '1.1', 0), stays: [NO_STAYS] },
   { name: 'the same walk with a pause of 7 minutes', points: [...walk(at('09:00:00'), 6), ...walk(at('09:12:00'), 5, 1, 6)],
-    summary: '09:00–09:16 · 1.0 km · 기록 중단 1회', stays: [NO_STAYS] },
+    summary: summaryLine('09:00', '09:16', '1.0', 1), stays: [NO_STAYS] },
   { name: 'the same walk with a pause of exactly 6 minutes', points: [...walk(at('09:00:00'), 6), ...walk(at('09:11:00'), 5, 1, 6)],
-    summary: '09:00–09:15 · 1.1 km · 기록 중단 0회', stays: [NO_STAYS] },
+    summary: summaryLine('09:00', '09:15', '1.1', 0), stays: [NO_STAYS] },
   // Back and forth 50 m for 15 minutes: 15 times 50 m, then 172 m on.
   { name: 'a stay of 15 minutes within 50 m', points: [
     ...Array.from({ length: 16 }, (_, i) => place(at('10:00:00') + i * minute, (i % 2) * 0.45)), place(at('10:16:00'), 2)],
-    summary: '10:00–10:16 · 0.9 km · 기록 중단 0회', stays: ['10:00–10:15 · 15분 · 강남대로 396'] },
+    summary: summaryLine('10:00', '10:16', '0.9', 0), stays: [stayLine('10:00', '10:15', 15, '강남대로 396')] },
   { name: 'a stay cut in two by an excursion of 120 m', points: [...walk(at('10:00:00'), 11, 0), place(at('10:11:00'), 1.0792),
     ...walk(at('10:12:00'), 13, 0)],
-    summary: '10:00–10:24 · 0.2 km · 기록 중단 0회', stays: ['10:00–10:10 · 10분 · 강남대로 396', '10:12–10:24 · 12분 · 강남대로 396'] },
+    summary: summaryLine('10:00', '10:24', '0.2', 0), stays: [stayLine('10:00', '10:10', 10, '강남대로 396'), stayLine('10:12', '10:24', 12, '강남대로 396')] },
   { name: 'a run of 9 minutes 59 seconds', points: [place(at('11:00:00')), place(at('11:05:00'), 0.4), place(at('11:09:59'), 0.8), place(at('11:15:00'), 5)],
-    summary: '11:00–11:15 · 0.6 km · 기록 중단 0회', stays: [NO_STAYS] },
+    summary: summaryLine('11:00', '11:15', '0.6', 0), stays: [NO_STAYS] },
   { name: 'places falling back from road to lot to region', points: [
     place(at('12:00:00'), 0, { road: '도로' }), place(at('12:10:00'), 0, { road: '도로' }),
     place(at('12:11:00'), 10, { road: '', lot: '지번' }), place(at('12:21:00'), 10),
     place(at('12:22:00'), 20, { road: '', lot: '', region: '<b>지역</b>' }), place(at('12:40:30'), 20)],
-    summary: '12:00–12:40 · 2.2 km · 기록 중단 3회',
-    stays: ['12:00–12:10 · 10분 · 도로', '12:11–12:21 · 10분 · 지번', '12:22–12:40 · 18분 · <b>지역</b>'] },
+    summary: summaryLine('12:00', '12:40', '2.2', 3),
+    stays: [stayLine('12:00', '12:10', 10, '도로'), stayLine('12:11', '12:21', 10, '지번'), stayLine('12:22', '12:40', 18, '<b>지역</b>')] },
   { name: 'one point at midnight', points: [place(at('00:00:00'))],
-    summary: '00:00–00:00 · 0.0 km · 기록 중단 0회', stays: [NO_STAYS] },
+    summary: summaryLine('00:00', '00:00', '0.0', 0), stays: [NO_STAYS] },
 ];
 
 const stayTexts = (page) => page.locator('#stays li').allTextContents();
@@ -74,15 +74,15 @@ test('choosing a stay selects its first point and pans the map to it', async ({ 
 test('a poll that adds points tells the story again; one that adds none leaves it', async ({ page, phone }) => {
   const day = walk(at('10:00:00'), 10, 0);
   await phone.openDay(day);
-  await expect(page.locator('#summary')).toHaveText('10:00–10:09 · 0.0 km · 기록 중단 0회');
+  await expect(page.locator('#summary')).toHaveText(summaryLine('10:00', '10:09', '0.0', 0));
   expect(await stayTexts(page)).toEqual([NO_STAYS]);
   const changes = await recordChanges(page, ['summary', 'stays']);
   await poll(page);
   expect(await changes.seen()).toEqual([]);
   await phone.set({ days: { [TODAY]: [...day, place(at('10:10:00'))] } });
   await poll(page);
-  await expect(page.locator('#summary')).toHaveText('10:00–10:10 · 0.0 km · 기록 중단 0회');
-  expect(await stayTexts(page)).toEqual(['10:00–10:10 · 10분 · 강남대로 396']);
+  await expect(page.locator('#summary')).toHaveText(summaryLine('10:00', '10:10', '0.0', 0));
+  expect(await stayTexts(page)).toEqual([stayLine('10:00', '10:10', 10, '강남대로 396')]);
 });
 
 test('polls adding a few points at a time tell the same story as the whole day would', async ({ page, phone }) => {
@@ -100,5 +100,5 @@ test('polls adding a few points at a time tell the same story as the whole day w
     await expect(page.locator('#count')).toHaveText(countLine(TODAY, count));
     expect([await page.locator('#summary').textContent(), await stayTexts(page)], `${count} points`).toEqual(told);
   }
-  expect(await stayTexts(page)).toEqual(['08:04–08:27 · 23분 · 강남대로 396']);
+  expect(await stayTexts(page)).toEqual([stayLine('08:04', '08:27', 23, '강남대로 396')]);
 });

@@ -3,14 +3,14 @@
 // built in the background (and resumed after a reload midway), and other tabs that hold the store
 // open while it is upgraded, or open a newer one.
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, NO_RECORDS, lookupFailed, foundIn } from '../../toolkit/page-texts.mjs';
+import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, NO_RECORDS, lookupFailed, foundIn, moved, restored, INDEXING } from '../../toolkit/page-texts.mjs';
 import { execFileSync } from 'node:child_process';
 import { storeDays, storedDays, beforePage, countStored, importDays } from './support/view.mjs';
-import { V1, V2 } from '../../toolkit/day-store.mjs';
+import { V1 } from '../../toolkit/day-store.mjs';
+import { ADDRESS } from '../../toolkit/launcher.mjs';
 import { dates, dayPoints } from '../../toolkit/days.mjs';
 
 const TODAY = '2024-05-01';
-const building = /^검색 색인을 만드는 중입니다 · (\d+)\/(\d+)일$/;
 
 test.beforeEach(async ({ page }) => {
   await page.clock.setFixedTime(seoul(TODAY, '12:00:00'));
@@ -47,7 +47,7 @@ test('a first-version store keeps every day, becomes searchable, and its index g
 
   // The reload came after some days were indexed, and the next opening went on from there.
   const seen = await page.evaluate(() => JSON.parse(sessionStorage.getItem('seen')));
-  const progress = (texts) => texts.map((text) => building.exec(text)).filter(Boolean).map((m) => [Number(m[1]), Number(m[2])]);
+  const progress = (texts) => texts.map((text) => INDEXING.exec(text)).filter(Boolean).map((m) => [Number(m[1]), Number(m[2])]);
   const before = progress(seen.slice(0, seen.indexOf('reload')));
   const after = progress(seen.slice(seen.indexOf('reload') + 1));
   const reloadedAt = before.at(-1)[0];
@@ -111,21 +111,21 @@ test('a store the second version wrote (days, digests, places, the bin) keeps ev
   } catch (error) {
     throw new Error(`this test serves the second version's page from the repository's history (${SECOND_VERSION}): ${error.message}`);
   }
-  await page.route('http://localhost:8765/', (route) => route.fulfill({ body: previous, contentType: 'text/html; charset=utf-8' }));
+  await page.route(ADDRESS, (route) => route.fulfill({ body: previous, contentType: 'text/html; charset=utf-8' }));
   await page.goto('/');
   const list = dates('2024-04-01', 3);
   const days = Object.fromEntries(list.map((date) => [date, dayPoints(date, { count: 40, seed: 9 })]));
   await importDays(page, days, 'second.zip');
   await page.getByRole('button', { name: '이 날 기록 지우기' }).click();
   await page.getByRole('dialog').getByRole('button', { name: '지우기' }).click();
-  await expect(page.locator('#status')).toHaveText('1일의 기록을 휴지통으로 옮겼습니다.');
-  const before = await storedDays(page, V2);
+  await expect(page.locator('#status')).toHaveText(moved(1));
+  const before = await storedDays(page);
   const counted = async () => Object.fromEntries(await Promise.all(['digests', 'outlines', 'places', 'bin', 'hidden']
     .map(async (name) => [name, await countStored(page, name)])));
   const known = await counted();
   expect(known).toMatchObject({ digests: 2, outlines: 2, bin: 1, hidden: 1 });
 
-  await page.unroute('http://localhost:8765/');
+  await page.unroute(ADDRESS);
   await page.reload();
   await expect(page.locator('#count')).toHaveText(NO_RECORDS);
   expect(await storedDays(page)).toEqual(before);
@@ -138,7 +138,7 @@ test('a store the second version wrote (days, digests, places, the bin) keeps ev
   await expect(page.locator('#results-count')).toHaveText(foundIn(found));
   await page.getByRole('button', { name: '지도 설정' }).click();
   await page.getByRole('button', { name: '모두 되살리기' }).click();
-  await expect(page.locator('#status')).toHaveText('1일의 기록을 되살렸습니다.');
+  await expect(page.locator('#status')).toHaveText(restored(1));
   await page.getByRole('button', { name: '날짜별 지도' }).click();
   await page.locator('#date').fill(list[2]);
   await expect(page.locator('#count')).toHaveText(countLine(list[2], 40));

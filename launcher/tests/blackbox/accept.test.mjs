@@ -5,8 +5,7 @@ import assert from 'node:assert/strict';
 import { scratch, startServing, stop, runsDirectly } from '../../../toolkit/launcher.mjs';
 import { parseReplies, connect } from '../../../toolkit/raw-http.mjs';
 import { eventually } from '../../../toolkit/eventually.mjs';
-
-const request = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
+import { PAGE_REQUEST as request } from '../../../toolkit/request-table.mjs';
 
 test('accepting without free descriptors is retried, and every client is served', { skip: !runsDirectly }, async () => {
   const dir = scratch();

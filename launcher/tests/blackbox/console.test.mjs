@@ -7,6 +7,7 @@ import path from 'node:path';
 import { ADDRESS, OPENED, READY, scratch, start, startServing, stop } from '../../../toolkit/launcher.mjs';
 import { exchange } from '../../../toolkit/raw-http.mjs';
 import { eventually } from '../../../toolkit/eventually.mjs';
+import { PAGE_REQUEST } from '../../../toolkit/request-table.mjs';
 
 const onLinuxDirectly = process.platform === 'linux' && !process.env.WAYLOOM_RUNNER;
 
@@ -56,7 +57,7 @@ test('a second copy reports the port error, waits for Enter, exits 1; the first 
     second.child.stdin.write('\n');
     assert.equal(await second.exited, 1);
     assert.equal(readFileSync(dir.opened, 'utf8'), OPENED, 'the second copy started no browser');
-    const { replies } = await exchange('GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n');
+    const { replies } = await exchange(PAGE_REQUEST);
     assert.equal(replies[0].status, 200);
   } finally {
     await stop(first);
@@ -75,7 +76,7 @@ test('an opener only in the working directory or a relative PATH entry is not ru
   const launcher = await startServing({ pathList: ['.', 'rel', '', empty].join(path.delimiter), cwd: dir.dir });
   try {
     assert.equal(launcher.out.stdout, `${ADDRESS}\n${READY}`);
-    const { replies } = await exchange('GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n');
+    const { replies } = await exchange(PAGE_REQUEST);
     assert.equal(replies[0].status, 200, 'serving goes on');
     assert.equal(existsSync(dir.opened), false);
   } finally {

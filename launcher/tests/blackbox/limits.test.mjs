@@ -8,8 +8,8 @@ import { performance } from 'node:perf_hooks';
 import { servingForFile } from './serving.mjs';
 import { parseReplies, connect } from '../../../toolkit/raw-http.mjs';
 import { wait, within } from '../../../toolkit/eventually.mjs';
+import { PAGE_REQUEST as request } from '../../../toolkit/request-table.mjs';
 
-const request = 'GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n';
 const LIMIT_MS = 3000;
 // The clock here starts once the connection is made, at most this much before the server's.
 const EARLY_MS = 100;

@@ -7,7 +7,8 @@ import { readFileSync } from 'node:fs';
 import { servingForFile } from './serving.mjs';
 import { exchange, parseReplies, connect } from '../../../toolkit/raw-http.mjs';
 import { eventually } from '../../../toolkit/eventually.mjs';
-import { requestTable, SENTINEL } from '../../../toolkit/request-table.mjs';
+import { requestTable, SENTINEL, PAGE_REQUEST } from '../../../toolkit/request-table.mjs';
+import { HOST } from '../../../toolkit/launcher.mjs';
 import { PAGE_FILE } from '../../../toolkit/built.mjs';
 
 const page = readFileSync(PAGE_FILE);
@@ -65,7 +66,7 @@ test('each request gets its replies in order, then the sentinel or a close', asy
 });
 
 test('after the whole table, GET / at localhost:8765 gets the page byte for byte with its three headers in order', async () => {
-  const { replies: [reply], closed } = await exchange('GET / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n');
+  const { replies: [reply], closed } = await exchange(PAGE_REQUEST);
   assert.equal(reply.statusLine, 'HTTP/1.1 200 OK');
   assert.deepEqual(ownFields(reply), PAGE_FIELDS);
   assert.ok(reply.body.equals(page), 'body equals the assembled page byte for byte');
@@ -74,7 +75,7 @@ test('after the whole table, GET / at localhost:8765 gets the page byte for byte
 
 test('a reply to HEAD has a header only, so the next reply follows at once', async () => {
   const c = await connect();
-  c.socket.write(`HEAD / HTTP/1.1\r\nHost: localhost:8765\r\n\r\n${SENTINEL}`);
+  c.socket.write(`HEAD / HTTP/1.1\r\nHost: ${HOST}\r\n\r\n${SENTINEL}`);
   await eventually(() => c.data.toString('latin1').endsWith(NOT_FOUND), 2000, 'the sentinel reply');
   c.socket.destroy();
   const raw = c.data.toString('latin1');

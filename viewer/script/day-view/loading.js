@@ -31,7 +31,7 @@ const shown = {
     laidOut: 0,      // how many rows have a height, and their sum:
     sum: 0,          // their mean is the guess for the others
     guess: 40,       // the height of a row not laid out
-    lost: -1,        // the point whose time button had focus when its row was taken out, till focus moves
+    lost: -1,        // the point whose time button had focus when its row was taken out, till focus goes elsewhere
     top: 0,          // the point whose row is at the top of the view (under the header)
     into: 0,         // how far into that row the view begins, px
     header: 0,       // the header row's height, px

@@ -127,6 +127,5 @@ function wirePhoneTable() {
   const box = el('rows').closest('.scroll');
   box.classList.add('windowed');
   box.addEventListener('scroll', followScroll, { passive: true });
-  document.addEventListener('focusin', () => { shown.table.lost = -1; });
   new ResizeObserver(followWidth).observe(el('rows').previousElementSibling);
 }

@@ -44,7 +44,8 @@ function moveByKey(event) {
   event.preventDefault();
   if (to < 0 || to >= shown.points.length || to === from) return;
   showPoint(to);
-  shown.half.reveal(to).cells[0].firstChild.focus();
+  shown.half.reveal(to);
+  rowOf(to).cells[0].firstChild.focus();
 }
 
 function downloadWorkbook() {

@@ -39,10 +39,11 @@ function holdRows(from, to) {
 }
 
 // A time button keeps focus while its row is scrolled away and back, as if the row had stayed,
-// unless the user has put focus elsewhere meanwhile (focusin forgets it).
+// unless the user has put focus elsewhere meanwhile (on another row, or anywhere but on nothing).
 function keepFocus(focused) {
   const table = shown.table;
-  if (focused >= 0 && !rowOf(focused)) table.lost = focused;
+  if (focused >= 0) table.lost = rowOf(focused) ? -1 : focused;
+  else if (document.activeElement && document.activeElement !== document.body) table.lost = -1;
   const row = rowOf(table.lost);
   if (row) row.cells[0].firstChild.focus({ preventScroll: true });
 }

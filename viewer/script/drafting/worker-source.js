@@ -45,12 +45,14 @@ function draftInWorker() {
     return borrowing.map((day) => ({ shape: draftShape(day.date, unpackPoints(day.packed)), near: nearRecorded(day.packed, places) }));
   };
   self.onmessage = async ({ data }) => {
-    let answer = null;
+    let [answer, fault] = [null, null];
     try {
       answer = await draft(data);
-    } catch {
-      // drafted by the page, if those days prove sound
+    } catch (error) {
+      // Drafted by the page, if those days prove sound. A name this script lacks is no fault of
+      // the days but of the list above: the page reports it.
+      if (error instanceof ReferenceError) fault = error.message;
     }
-    self.postMessage({ id: data.id, answer });
+    self.postMessage({ id: data.id, answer, fault });
   };
 }

@@ -14,12 +14,16 @@ function startDrafting() {
   try {
     drafting.url = URL.createObjectURL(new Blob([draftingSource()], { type: 'text/javascript' }));
     drafting.worker = new Worker(drafting.url);
-    drafting.worker.onmessage = ({ data: { id, answer } }) => {
+    // The page drafts what the worker could not, so a fault of the worker's own script would
+    // show nowhere: it is reported as an error left uncaught.
+    drafting.worker.onmessage = ({ data: { id, answer, fault } }) => {
+      if (fault) reportError(new Error('drafting worker: ' + fault));
       drafting.asked.get(id)?.(answer);
       drafting.asked.delete(id);
     };
     drafting.worker.onerror = (event) => {
       event.preventDefault();
+      reportError(new Error('drafting worker: ' + (event.message || 'it stopped')));
       stopDrafting();
     };
   } catch {

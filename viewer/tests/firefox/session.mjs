@@ -3,12 +3,11 @@
 // page in a browser context of its own (its own storage), with the zone and
 // the clock set for that context and, in phone mode, the fake phone host.
 import assert from 'node:assert/strict';
-import startLauncher from '../../../toolkit/launcher.mjs';
+import startLauncher, { ADDRESS } from '../../../toolkit/launcher.mjs';
 import { launchFirefox } from '../../../toolkit/firefox.mjs';
 import { installBridge, hostState } from '../support/bridge.mjs';
 import { fixClock } from './clock.mjs';
 
-const ADDRESS = 'http://localhost:8765/';
 // A zone far from Seoul, so nothing passes by accident of the machine's own zone.
 export const ZONE = 'America/Los_Angeles';
 

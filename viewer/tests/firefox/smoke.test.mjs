@@ -11,7 +11,8 @@ import { startSession } from './session.mjs';
 import { sees, settles } from './view.mjs';
 import { bridgeCalls, actionsOf } from '../support/bridge.mjs';
 import {
-  NO_RECORDS, NOTE_OFFLINE, LAST_BEFORE_FIRST, TABS, TRANSFER, imported, tableRows, countLine, hoursApplied,
+  NO_RECORDS, NOTE_OFFLINE, LAST_BEFORE_FIRST, TABS, TRANSFER, imported, tableRows, countLine, hoursApplied, fromGoogle, fromGpx,
+  SOURCES, RECORDING,
 } from '../../../toolkit/page-texts.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile } from '../../../toolkit/days.mjs';
@@ -89,7 +90,7 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     await click(page, '#overview');
     await sees(page, { tabs: active(BROWSER_TABS, 2), shown: ['overview-pane'], year: ['2024년', 3, '2024-01-01', '2024-12-31'] });
     await click(page, '#settings');
-    await sees(page, { tabs: active(BROWSER_TABS, 3), shown: ['settings-pane'], settings: '지도 설정' });
+    await sees(page, { tabs: active(BROWSER_TABS, 3), shown: ['settings-pane'], settings: TABS.browser[3] });
     await click(page, '#route');
     await sees(page, { tabs: active(BROWSER_TABS, 0), shown: withDay, ...shownDay('2024-03-09') });
 
@@ -112,9 +113,9 @@ test('browser mode: files from elsewhere (a Takeout ZIP of Semantic months, a GP
   writeFileSync(track, gpxTrackText([[{ ...place, ms: ms('14:00:00') }, { lat: 37.56, lon: 126.98, ms: ms('14:10:00') }]]));
   await withPage(t, { now: Date.parse('2024-03-15T10:00:00-07:00') }, async (page) => {
     await choose(page, takeout);
-    await sees(page, { status: 'Google 타임라인에서 1일의 기록을 가져왔습니다.', date: day, count: `${countLine(day, 2)} · Google 타임라인` });
+    await sees(page, { status: fromGoogle(1), date: day, count: countLine(day, 2) + SOURCES.google });
     await choose(page, track);
-    await sees(page, { status: 'GPX 파일에서 1일의 기록을 가져왔습니다.', count: `${countLine(day, 4)} · Google 타임라인 · GPX` });
+    await sees(page, { status: fromGpx(1), count: countLine(day, 4) + SOURCES.google + SOURCES.gpx });
   });
 });
 
@@ -136,7 +137,7 @@ test('phone mode: the host\'s day, a date change, recording settings and the exp
 
     await click(page, '#settings');
     await sees(page, { tabs: active(PHONE_TABS, 2), shown: ['settings-pane', 'phone-settings'],
-      settings: '기록 설정', toggle: '기록 끄기' });
+      settings: TABS.phone[2], toggle: RECORDING.on });
     await click(page, '#toggle');
     await page.locator('#start').fill('08:00');
     await page.locator('#end').fill('20:00');

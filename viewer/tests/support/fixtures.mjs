@@ -33,6 +33,16 @@ function expected(message, allowed) {
   return allowed.some((one) => (typeof one === 'string' ? message === one : one.test(message)));
 }
 
+// A failure naming the errors the page left uncaught, if any. The page's stacks are what tell
+// where: they stand as this failure's stack, in place of its own frames, which would only name a
+// fixture.
+function failOn(errors) {
+  if (!errors.length) return;
+  const failure = new Error(`uncaught in the page: ${errors.map((e) => `${e.name}: ${e.message}`).join('; ')}`);
+  failure.stack = [failure.message, ...errors.map((e) => e.stack ?? `${e.name}: ${e.message}`)].join('\n');
+  throw failure;
+}
+
 // Records the errors left uncaught in every page of `context`, but those `allowed`; the function
 // it answers then fails with all of them, each with its message and stack.
 function watchErrors(context, allowed) {
@@ -42,14 +52,7 @@ function watchErrors(context, allowed) {
   });
   context.pages().forEach(watch);
   context.on('page', watch);
-  return () => {
-    if (!errors.length) return;
-    // The page's stacks are what tell where: they stand as this failure's stack, in place of
-    // its own frames, which would only name this fixture.
-    const failure = new Error(`uncaught in the page: ${errors.map((e) => `${e.name}: ${e.message}`).join('; ')}`);
-    failure.stack = [failure.message, ...errors.map((e) => e.stack ?? `${e.name}: ${e.message}`)].join('\n');
-    throw failure;
-  };
+  return () => failOn(errors);
 }
 
 export const test = base.extend({
@@ -71,6 +74,29 @@ export const test = base.extend({
     await use(context);
     await context.close();
     check();
+  },
+  // The viewer opened once for each worker, in browser mode on an empty store, for the tests
+  // that only hand the page's own functions what to read (the readers of archives and of files
+  // from elsewhere) and leave nothing behind: a page of its own for each such test costs the run
+  // more than the test. A test that fails takes its worker, and so this page, with it.
+  workerPage: [async ({ browser }, use, info) => {
+    const { baseURL, locale, timezoneId, viewport } = info.project.use;
+    const context = await browser.newContext({ baseURL, locale, timezoneId, viewport });
+    const page = await context.newPage();
+    await page.goto('/');
+    await use(page);
+    await context.close();
+  }, { scope: 'worker' }],
+  // That page for one test, watched for the errors the test leaves uncaught in it.
+  sharedPage: async ({ workerPage, pageErrors }, use) => {
+    const errors = [];
+    const hear = (error) => {
+      if (!expected(error.message, pageErrors)) errors.push(error);
+    };
+    workerPage.on('pageerror', hear);
+    await use(workerPage);
+    workerPage.off('pageerror', hear);
+    failOn(errors);
   },
   phone: async ({ page }, use) => {
     const open = async (state = {}) => {
@@ -104,6 +130,14 @@ export const test = base.extend({
 });
 
 export { expect };
+
+// The same fixtures, but with the worker's page (sharedPage) as `page`: for spec files whose
+// every test only runs the page's own functions on what it hands them.
+export const testOnSharedPage = test.extend({
+  page: async ({ sharedPage }, use) => {
+    await use(sharedPage);
+  },
+});
 
 // One route point at a Seoul time, near Seoul City Hall, with its addresses; `more` overrides any key.
 export function point(date, time, more = {}) {

@@ -20,8 +20,8 @@ export function pageScript() {
 }
 
 function declaredBy(node) {
-  if (node.type === 'FunctionDeclaration') return [node.id.name];
-  if (node.type === 'VariableDeclaration') return node.declarations.map((d) => d.id.name);
+  if (node.type === 'FunctionDeclaration' || node.type === 'ClassDeclaration') return [node.id.name];
+  if (node.type === 'VariableDeclaration') return node.declarations.flatMap((d) => bindings(d.id));
   return [];
 }
 
@@ -48,33 +48,105 @@ export function pageParts(script) {
   return parts;
 }
 
-// Identifiers a function (or any node) reads from outside itself: every name it uses, less
-// the names it declares (parameters, variables, inner functions, caught errors) and property keys.
-export function freeNames(node) {
-  const local = new Set();
-  const bind = (pattern) => walk.full(pattern, (n) => n.type === 'Identifier' && local.add(n.name));
-  walk.full(node, (n) => {
-    if (n.type === 'VariableDeclarator') bind(n.id);
-    if (n.type === 'CatchClause' && n.param) bind(n.param);
-    if (/Function/.test(n.type)) {
-      n.params.forEach(bind);
-      if (n.id && n !== node) local.add(n.id.name);
-    }
+// The names a list of statements declares for its block: let, const, classes and (the page and
+// the tests being strict code) functions.
+function lexicalNames(statements) {
+  return statements.flatMap((node) => {
+    if (node.type === 'VariableDeclaration' && node.kind !== 'var') return node.declarations.flatMap((d) => bindings(d.id));
+    if (node.type === 'FunctionDeclaration' || node.type === 'ClassDeclaration') return [node.id.name];
+    return [];
   });
-  const used = new Set();
-  walk.ancestor(node, {
-    Identifier(n, ancestors) {
-      const parent = ancestors.at(-2);
-      if (parent?.type === 'MemberExpression' && parent.property === n && !parent.computed) return;
-      if (parent?.type === 'Property' && parent.key === n && !parent.computed && !parent.shorthand) return;
-      if (!local.has(n.name)) used.add(n.name);
-    },
-  });
-  return used;
 }
 
-// Calls whose function argument runs inside the page.
+// The identifiers a pattern binds: `a`, `{ a, b: [c] }`, `...rest`, `d = 1`.
+export function bindings(pattern) {
+  switch (pattern.type) {
+    case 'Identifier': return [pattern.name];
+    case 'ObjectPattern': return pattern.properties.flatMap((p) => bindings(p.type === 'RestElement' ? p : p.value));
+    case 'ArrayPattern': return pattern.elements.filter(Boolean).flatMap(bindings);
+    case 'RestElement': return bindings(pattern.argument);
+    case 'AssignmentPattern': return bindings(pattern.left);
+    default: return [];
+  }
+}
+
+// The var declarations of a function's body, wherever they stand in it but inside inner functions.
+export function varNames(node) {
+  if (!node || typeof node.type !== 'string' || /Function/.test(node.type)) return [];
+  const own = node.type === 'VariableDeclaration' && node.kind === 'var' ? node.declarations.flatMap((d) => bindings(d.id)) : [];
+  return [...own, ...children(node).flatMap(varNames)];
+}
+
+export function children(node) {
+  return Object.values(node).flatMap((value) => (Array.isArray(value) ? value : [value]))
+    .filter((value) => value && typeof value.type === 'string');
+}
+
+// The names a node opens a scope for, or null when it opens none.
+function scopeOf(node) {
+  switch (node.type) {
+    case 'FunctionDeclaration':
+    case 'FunctionExpression':
+    case 'ArrowFunctionExpression': {
+      const names = [...node.params.flatMap(bindings), ...varNames(node.body)];
+      if (node.type !== 'ArrowFunctionExpression') names.push('arguments');
+      if (node.type === 'FunctionExpression' && node.id) names.push(node.id.name);
+      return names;
+    }
+    case 'ClassExpression': return node.id ? [node.id.name] : [];
+    case 'BlockStatement':
+    case 'StaticBlock':
+    case 'Program': return lexicalNames(node.body);
+    case 'SwitchStatement': return lexicalNames(node.cases.flatMap((c) => c.consequent));
+    case 'ForStatement': return node.init?.type === 'VariableDeclaration' ? lexicalNames([node.init]) : [];
+    case 'ForInStatement':
+    case 'ForOfStatement': return node.left.type === 'VariableDeclaration' ? lexicalNames([node.left]) : [];
+    case 'CatchClause': return node.param ? bindings(node.param) : [];
+    default: return null;
+  }
+}
+
+// Whether an identifier under this parent names a variable (rather than a property, a key or a label).
+function isVariable(child, parent) {
+  switch (parent?.type) {
+    case 'MemberExpression': return parent.object === child || parent.computed;
+    case 'Property':
+    case 'MethodDefinition':
+    case 'PropertyDefinition': return parent.key !== child || parent.computed;
+    case 'LabeledStatement':
+    case 'BreakStatement':
+    case 'ContinueStatement': return false;
+    case 'MetaProperty': return false;
+    default: return true;
+  }
+}
+
+// Every identifier a node reads or writes that no scope within it declares, scope by scope as
+// JavaScript resolves names: a local of one function hides nothing in another. What the node
+// itself declares (a function's own name, a constant) counts as its own.
+export function freeNames(node) {
+  const free = new Set();
+  const visit = (n, parent, scopes) => {
+    if (n.type === 'Identifier') {
+      if (isVariable(n, parent) && !scopes.some((names) => names.has(n.name))) free.add(n.name);
+      return;
+    }
+    const names = scopeOf(n);
+    const inner = names ? [...scopes, new Set(names)] : scopes;
+    for (const child of children(n)) {
+      // A declared function's or class's own name binds in the scope around it.
+      if ((n.type === 'FunctionDeclaration' || n.type === 'ClassDeclaration') && child === n.id) continue;
+      visit(child, n, inner);
+    }
+  };
+  visit(node, null, [new Set(declaredBy(node))]);
+  return free;
+}
+
+// Calls whose function argument runs inside the page: methods of a page, a locator or a handle,
+// and the toolkit's look into the page's store (toolkit/day-store.mjs).
 const IN_PAGE = new Set(['evaluate', 'evaluateAll', 'evaluateHandle', 'waitForFunction', 'addInitScript', '$eval', '$$eval']);
+const IN_PAGE_HELPERS = new Set(['lookInStore']);
 
 function sourceFiles(dir) {
   return readdirSync(dir).flatMap((name) => {
@@ -129,7 +201,9 @@ export function namesReached() {
       const tree = parseFile(file);
       walk.simple(tree, {
         CallExpression(call) {
-          if (call.callee.type !== 'MemberExpression' || !IN_PAGE.has(call.callee.property.name)) return;
+          const { callee } = call;
+          const inPage = callee.type === 'MemberExpression' ? IN_PAGE.has(callee.property.name) : IN_PAGE_HELPERS.has(callee.name);
+          if (!inPage) return;
           for (const arg of call.arguments) {
             const fn = functionOf(file, tree, arg);
             if (!fn) continue;

@@ -3,7 +3,7 @@
 // table, the selection, the schematic canvas and the elements that change.
 import { writeFileSync } from 'node:fs';
 import { test, expect } from './fixtures.mjs';
-import { V1, CURRENT, writeDays, readDays, countRecords, readPlaces } from '../../../toolkit/day-store.mjs';
+import { V1, CURRENT, writeDays, lookInStore, dayRecords, placeAddresses } from '../../../toolkit/day-store.mjs';
 import { XLSX, routeFile, routeName, bookName } from '../../../toolkit/days.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { imported } from '../../../toolkit/page-texts.mjs';
@@ -14,19 +14,19 @@ export async function storeDays(page, days, shape = CURRENT) {
   await page.evaluate(writeDays, { shape, days, type: XLSX });
 }
 
-// Every record in the page's database (see readDays).
-export function storedDays(page, shape = CURRENT) {
-  return page.evaluate(readDays, { shape });
+// Every day record in the page's database, whatever its version (see dayRecords).
+export function storedDays(page) {
+  return lookInStore(page, { name: CURRENT.name, stores: [CURRENT.store] }, dayRecords);
 }
 
 // The addresses of the places the page's store names.
 export function storedPlaces(page) {
-  return page.evaluate(readPlaces, { shape: CURRENT });
+  return lookInStore(page, { name: CURRENT.name, stores: ['places'] }, placeAddresses);
 }
 
 // How many records one of the page's stores holds.
 export function countStored(page, store) {
-  return page.evaluate(countRecords, { shape: CURRENT, store });
+  return lookInStore(page, { name: CURRENT.name, stores: [store], keys: true }, (read, name) => read.records[name].length, store);
 }
 
 // Runs `work` at the page's address but in a document of the launcher's own (its 404 reply),
