@@ -196,7 +196,7 @@ test.describe('Takeout\'s Semantic month files', () => {
 });
 
 test.describe('GPX', () => {
-  test('track points with their time; waypoints and route points are not a track', async ({ page }) => {
+  test('track points, route points and waypoints with their time', async ({ page }) => {
     const track = [at(A, T), at(B, T + MIN)];
     // The page's own export: seven decimals, a desc after the time, escaped text.
     const ours = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -204,6 +204,7 @@ test.describe('GPX', () => {
       '<trk><name>2019-05-04</name>', '<trkseg>',
       `<trkpt lat="${A.lat.toFixed(7)}" lon="${A.lon.toFixed(7)}"><time>${iso(T)}</time><desc>서울 &amp; 중구 · 세종대로 110</desc></trkpt>`,
       '</trkseg>', '</trk>', '</gpx>', ''].join('\n');
+    const UNTIMED = 'Error: 시각이 있는 지점이 없는 GPX 파일입니다.';
     await expectCases(page, [
       { name: 'GPX 1.1', file: F.gpxTrackText([track]), kind: 'gpx', points: track.map((p) => heard(p, p.ms)) },
       { name: 'GPX 1.0', file: F.gpxTrackText([track], { version: '1.0' }), kind: 'gpx', points: track.map((p) => heard(p, p.ms)) },
@@ -211,14 +212,91 @@ test.describe('GPX', () => {
         points: track.map((p) => heard(p, p.ms)) },
       { name: 'a track point without a time', file: F.gpxTrackText([[A, track[1]]]), kind: 'gpx', points: [heard(B, T + MIN)], skips: 1 },
       { name: 'the page\'s own export', file: ours, kind: 'gpx', points: [heard(A, T)] },
+      // gpsbabel writes a table of places and times as waypoints; a waypoint without time is a place, passed over.
+      { name: 'timed waypoints alone', file: F.gpxTrackText([], { waypoints: [...track, C] }), kind: 'gpx', points: track.map((p) => heard(p, p.ms)) },
+      { name: 'a route\'s timed points, then a track', file: F.gpxTrackText([[at(C, T + 2 * MIN)]], { routes: [track, [A]] }), kind: 'gpx',
+        points: [heard(A, T), heard(B, T + MIN), heard(C, T + 2 * MIN)] },
     ]);
+    const untimed = [
+      ['a track of points without time', F.gpxTrackText([[A, B]])],
+      ['waypoints and a route without time', F.gpxTrackText([], { waypoints: [A], routes: [[B, C]] })],
+      ['no point at all', F.gpxTrackText([[]], { extras: false })],
+    ];
+    for (const [name, file] of untimed) expect((await read(page, file)).error, name).toBe(UNTIMED);
+  });
+});
+
+test.describe('KML', () => {
+  const track = [at(A, T), at(B, T + MIN), at(C, T + 2 * MIN)];
+  const heardTrack = track.map((p) => heard(p, p.ms));
+  const seoul = { ...A, name: '서울역 & 광장', address: '서울 용산구 한강대로 405' };
+  const UNTIMED = 'Error: 시각이 있는 지점이 없는 KML 파일입니다.';
+
+  test('a gx:Track\'s instants and places, in turns or every instant first', async ({ page }) => {
+    // The k-th when with the k-th gx:coord; an instant left without its place is counted.
+    const unpaired = F.kmlText({ tracks: [track] }).replace(/<gx:coord>[^<]*<\/gx:coord>\n<ExtendedData>/, '<ExtendedData>');
+    await expectCases(page, [
+      { name: 'as Timeline wrote a day', file: F.kmlText({ tracks: [track] }), kind: 'kml', points: heardTrack },
+      { name: 'as KML\'s reference shows it', file: F.kmlText({ tracks: [track] }, { firstTimes: true }), kind: 'kml', points: heardTrack },
+      { name: 'two tracks', file: F.kmlText({ tracks: [track.slice(0, 1), track.slice(1)] }), kind: 'kml', points: heardTrack },
+      { name: 'an instant without its place', file: unpaired, kind: 'kml', points: heardTrack.slice(0, 2), skips: 1 },
+    ]);
+  });
+
+  test('timed placemarks: a stamped point, a stay over a span, a move from its first place to its last', async ({ page }) => {
+    const named = { name: seoul.name, address: seoul.address };
+    await expectCases(page, [
+      { name: 'a point at its TimeStamp', file: F.kmlText({ placemarks: [{ point: B, stamp: T }] }), kind: 'kml', points: [heard(B, T)] },
+      { name: 'a stay: its place at the span\'s begin and end, named', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ point: seoul, span: [T, T + 30 * MIN], name: seoul.name, address: seoul.address }] }),
+        points: [heard(A, T, named), heard(A, T + 30 * MIN, named)] },
+      { name: 'a move: the line\'s first place at the begin, its last at the end, not named', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ line: [A, C, B], span: [T, T + 9 * MIN], name: 'Walking' }] }),
+        points: [heard(A, T), heard(B, T + 9 * MIN)] },
+      { name: 'an untimed placemark is a place, passed over', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ point: C }, { point: B, stamp: T }] }), points: [heard(B, T)] },
+      { name: 'a day as Timeline wrote it: a stay, a move, a stay', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ point: A, span: [T, T + MIN] }, { line: [A, B], span: [T + MIN, T + 5 * MIN] },
+          { point: B, span: [T + 5 * MIN, T + 9 * MIN] }] }),
+        points: [heard(A, T), heard(A, T + MIN), heard(A, T + MIN), heard(B, T + 5 * MIN), heard(B, T + 5 * MIN), heard(B, T + 9 * MIN)] },
+    ]);
+    const untimed = [['an empty document', F.kmlText({})], ['untimed placemarks', F.kmlText({ placemarks: [{ point: A }, { line: [A, B] }] })]];
+    for (const [name, file] of untimed) expect((await read(page, file)).error, name).toBe(UNTIMED);
+  });
+});
+
+test.describe('GeoJSON', () => {
+  const UNTIMED = 'Error: 시각이 있는 지점이 없는 GeoJSON 파일입니다.';
+
+  test('Point features with a time in their properties: timestamp as ISO or seconds, time, date', async ({ page }) => {
+    const points = [at(A, T), at(B, T + MIN + 500)];
+    const heardPoints = points.map((p) => heard(p, p.ms));
+    const times = [
+      ['timestamp as ISO text', (p) => ({ timestamp: F.isoTime(p.ms, 540) })],
+      ['timestamp in seconds', (p) => ({ timestamp: p.ms / 1000 })],
+      ['timestamp in seconds, as text', (p) => ({ timestamp: String(p.ms / 1000) })],
+      ['timestamp in milliseconds', (p) => ({ timestamp: p.ms })],
+      ['time', (p) => ({ time: F.isoTime(p.ms) })],
+      ['date', (p) => ({ date: F.isoTime(p.ms, -420) })],
+    ];
+    await expectCases(page, times.map(([name, timeOf]) => ({ name, file: F.geojsonText(points, timeOf), kind: 'geojson', points: heardPoints })));
+    const line = { type: 'Feature', geometry: { type: 'LineString', coordinates: [[C.lon, C.lat], [A.lon, A.lat]] }, properties: { time: iso(T) } };
+    await expectCases(page, [
+      { name: 'a point without a time is counted; a line is passed over', kind: 'geojson',
+        file: F.geojsonText([...points, at(C, T)], (p) => (p.lat === C.lat ? { name: 'C' } : { time: iso(p.ms) }), [line]),
+        points: heardPoints, skips: 1 },
+    ]);
+    const untimed = [['points without time', F.geojsonText(points, () => ({}))], ['no feature', F.geojsonText([])],
+      ['a feature of no geometry', '{"type": "FeatureCollection", "features": [{"type": "Feature"}]}']];
+    for (const [name, file] of untimed) expect((await read(page, file)).error, name).toBe(UNTIMED);
   });
 });
 
 test('the same place as degrees, geo:, E7 and GPX gives the same coordinates', async ({ page }) => {
   const files = [F.timelineText({ rawSignals: [F.timeline.position(at(C, T))] }), F.iosText([F.ios.visit(C, T, T)]),
     F.recordsText([at(C, T)]), F.semanticText([F.semantic.placeVisit({ ...C, name: '', address: '' }, T, T)]),
-    F.gpxTrackText([[at(C, T)]])];
+    F.gpxTrackText([[at(C, T)]]), F.kmlText({ tracks: [[at(C, T)]] }), F.kmlText({ placemarks: [{ point: C, stamp: T }] }),
+    F.geojsonText([at(C, T)])];
   for (const file of files) {
     const { points } = await read(page, file);
     expect(points.map(([, lat, lon]) => [lat, lon]), file.slice(0, 60)).toContainEqual([C.lat, C.lon]);
@@ -250,6 +328,8 @@ test('a damaged, cut or unknown file fails with what is wrong and where', async 
   const ios = F.iosText([F.ios.visit(A, T, T), F.ios.visit(B, T, T)]);
   const records = F.recordsText([at(A, T), at(B, T)]);
   const gpx = F.gpxTrackText([[at(A, T), at(B, T)]]);
+  const kml = F.kmlText({ tracks: [[at(A, T), at(B, T)]] });
+  const geojson = F.geojsonText([at(A, T), at(B, T)]);
   const json = (text, fault) => `Error: JSON 형식이 올바르지 않습니다. ${where(text, fault)}`;
   const xml = (text, fault) => `Error: XML 형식이 올바르지 않습니다. ${where(text, fault)}`;
   const broken = {
@@ -281,8 +361,11 @@ test('a damaged, cut or unknown file fails with what is wrong and where', async 
     ['text that is not UTF-8', Buffer.concat([Buffer.from('{"locations": ["'), Buffer.from([0xc3, 0x28]), Buffer.from('"]}')]),
       'Error: 파일이 UTF-8 텍스트가 아닙니다.'],
     ['plain text', 'lat,lon,time\n37.5,126.9,2019-05-04', `Error: ${UNKNOWN}`],
-    ['KML', '<?xml version="1.0"?><kml xmlns="http://www.opengis.net/kml/2.2"><Document/></kml>', `Error: ${UNKNOWN}`],
-    ['JSON of another kind', '{"type": "FeatureCollection", "features": [{"type": "Feature"}]}', `Error: ${UNKNOWN}`],
+    ['XML of another kind', '<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0"/></svg>', `Error: ${UNKNOWN}`],
+    ['JSON of another kind', '{"type": "Topology", "objects": {"places": {"type": "GeometryCollection", "geometries": []}}}', `Error: ${UNKNOWN}`],
+    ['KML cut inside a track', kml.slice(0, kml.indexOf('<gx:coord>') + 14), `Error: ${CUT}`],
+    ['KML whose tags do not nest', kml.replace('</gx:Track>', '</Track>'), xml(kml.replace('</gx:Track>', '</Track>'), '</Track>')],
+    ['GeoJSON cut inside a feature', geojson.slice(0, geojson.indexOf('"properties"')), `Error: ${CUT}`],
     ['an empty file', '', `Error: ${UNKNOWN}`],
   ];
   // Where a piece of the stream ends right after an element, the text after it is checked alone.
@@ -306,7 +389,9 @@ test('read in pieces of any size, escapes and Korean split anywhere, the points 
   const gpx = F.gpxTrackText([[at(A, T), at(B, T), at(C, T)]])
     .replace('<trkseg>', '<trkseg><!-- 주석 > < --><desc><![CDATA[<b>서울 & 부산</b>]]></desc>')
     .replace('<ele>', '<desc>&#xC11C;&#50872; &lt;&amp;&gt;</desc><ele>');
-  for (const text of [file, semantic, gpx]) {
+  const kml = F.kmlText({ tracks: [[at(A, T), at(B, T + MIN)]], placemarks: [{ point: C, span: [T, T + MIN], name: tricky.name, address: tricky.address }] });
+  const geojson = F.geojsonText([at(A, T), at(B, T), at(C, T + MIN)], (p) => ({ time: iso(p.ms), note: tricky.name }));
+  for (const text of [file, semantic, gpx, kml, geojson]) {
     const whole = await read(page, text);
     expect(whole.points.length, text.slice(0, 40)).toBeGreaterThan(2);
     for (const pieces of [1, 2, 3, 5, 64]) {
@@ -384,7 +469,9 @@ test('a file is streamed: one whose text() and arrayBuffer() throw is still read
 test('the kind is told by the content, not the name', async ({ page }) => {
   const gpx = await read(page, F.gpxTrackText([[at(A, T)]]), { name: 'Timeline.json' });
   const timeline = await read(page, F.timelineText({ semanticSegments: [F.timeline.visit(A, T, T)] }), { name: 'track.gpx' });
-  expect([gpx.kind, timeline.kind]).toEqual(['gpx', 'google']);
+  const kml = await read(page, F.kmlText({ tracks: [[at(A, T)]] }), { name: 'points.geojson' });
+  const geojson = await read(page, F.geojsonText([at(A, T)]), { name: 'day.kml' });
+  expect([gpx.kind, timeline.kind, kml.kind, geojson.kind]).toEqual(['gpx', 'google', 'kml', 'geojson']);
 });
 
 test.describe('stopping', () => {

@@ -18,6 +18,8 @@ const at = (place, date, time) => ({ ...place, ms: seoul(date, time) });
 // Texts the import says.
 const fromGoogle = (n) => `Google 타임라인에서 ${n}일의 기록을 가져왔습니다.`;
 const fromGpx = (n) => `GPX 파일에서 ${n}일의 기록을 가져왔습니다.`;
+const fromKml = (n) => `KML 파일에서 ${n}일의 기록을 가져왔습니다.`;
+const fromGeojson = (n) => `GeoJSON 파일에서 ${n}일의 기록을 가져왔습니다.`;
 const keptApp = (k) => ` 앱 기록이 있는 ${k}일은 그대로 두었습니다.`;
 const skipped = (m) => ` 읽을 수 없는 지점 ${m}개는 건너뛰었습니다.`;
 const NOTHING_NEW = '새로 가져올 기록이 없습니다.';
@@ -79,19 +81,35 @@ const KINDS = [
     { name: 'Takeout/archive_browser.html', data: '<html></html>' }]),
     days: [[D1, ['12:00:00', '13:00:00'].map((time) => [seoul(D1, time), F.e7(B.lat) / 1e7, F.e7(B.lon) / 1e7,
       CITY.name, CITY.address, '', undefined])]] },
-  { kind: 'GPX 1.0 with a point without time', name: 'Timeline.json', says: fromGpx(1) + skipped(1),
+  { kind: 'GPX 1.0 with a point without time', name: 'Timeline.json', says: fromGpx(1) + skipped(1), source: 'gpx',
     data: F.gpxTrackText([[at(A, D1, '06:00:00'), A, at(B, D1, '06:10:00')]], { version: '1.0' }),
     days: [[D1, [bare(A, seoul(D1, '06:00:00')), bare(B, seoul(D1, '06:10:00'))]]] },
+  { kind: 'GPX of waypoints, as gpsbabel writes a table', name: 'points.gpx', says: fromGpx(1), source: 'gpx',
+    data: F.gpxTrackText([], { waypoints: [at(A, D1, '06:00:00'), at(B, D1, '06:10:00')] }),
+    days: [[D1, [bare(A, seoul(D1, '06:00:00')), bare(B, seoul(D1, '06:10:00'))]]] },
+  // Timeline's day as KML: a stay (named) until a walk, whose line ends where the next day begins.
+  { kind: 'KML as Timeline gave a day', name: 'history-2019-05-04.kml', says: fromKml(2), source: 'kml',
+    data: F.kmlText({ placemarks: [{ point: CITY, span: [seoul(D1, '21:00:00'), seoul(D1, '23:30:00')], name: CITY.name, address: CITY.address },
+      { line: [CITY, A], span: [seoul(D1, '23:30:00'), seoul(D2, '00:10:00')], name: 'Walking' }] }),
+    days: [[D1, [[seoul(D1, '21:00:00'), B.lat, B.lon, CITY.name, CITY.address, '', undefined],
+      [seoul(D1, '23:30:00'), B.lat, B.lon, CITY.name, CITY.address, '', undefined]]],
+    [D2, [bare(A, seoul(D2, '00:10:00'))]]] },
+  { kind: 'KML of a gx:Track', name: 'track.kml', says: fromKml(1), source: 'kml',
+    data: F.kmlText({ tracks: [[at(A, D1, '07:00:00'), at(B, D1, '07:00:30')]] }),
+    days: [[D1, [bare(A, seoul(D1, '07:00:00')), bare(B, seoul(D1, '07:00:30'))]]] },
+  { kind: 'GeoJSON of timed points', name: 'export.geojson', says: fromGeojson(1), source: 'geojson',
+    data: F.geojsonText([at(A, D1, '08:00:00'), at(B, D1, '08:00:05')], (p) => ({ timestamp: p.ms / 1000 })),
+    days: [[D1, [bare(A, seoul(D1, '08:00:00')), bare(B, seoul(D1, '08:00:05'))]]] },
 ];
-for (const { kind, name, data, says, days: expected } of KINDS) {
+const SOURCE_NAMES = { google: 'Google 타임라인', gpx: 'GPX', kml: 'KML', geojson: 'GeoJSON' };
+for (const { kind, name, data, says, source = 'google', days: expected } of KINDS) {
   test(`${kind} becomes days of its Seoul dates, with no workbook and its source named`, async ({ page }) => {
     await choose(page, name, data);
     await expect(page.locator('#status')).toHaveText(says);
-    const source = says.startsWith('GPX') ? ['gpx'] : ['google'];
-    expect(await days(page)).toEqual(expected.map(([date, points]) => ({ date, sources: source, workbook: false, points })));
+    expect(await days(page)).toEqual(expected.map(([date, points]) => ({ date, sources: [source], workbook: false, points })));
     const [newest, points] = expected.at(-1);
     await expect(page.locator('#date')).toHaveValue(newest);
-    await expect(page.locator('#count')).toHaveText(`${countLine(newest, points.length)} · ${source[0] === 'gpx' ? 'GPX' : 'Google 타임라인'}`);
+    await expect(page.locator('#count')).toHaveText(`${countLine(newest, points.length)} · ${SOURCE_NAMES[source]}`);
     await expect(page.locator('#download')).toBeHidden();
   });
 }
@@ -277,6 +295,11 @@ const BAD = [
     '파일이 중간에 끊겼습니다.'],
   ['a malformed Records.json', 'Records.json', '{"locations": [{"latitudeE7": 375665123,, "longitudeE7": 1269780456}]}',
     /^JSON 형식이 올바르지 않습니다\. \(\d+번째 글자 부근\)$/],
+  ['a GPX of places without time (gpsbabel from a table without times)', 'places.gpx',
+    F.gpxTrackText([], { waypoints: [A, B] }), '시각이 있는 지점이 없는 GPX 파일입니다.'],
+  ['a GeoJSON of points without time', 'places.geojson', F.geojsonText([A, B], () => ({ name: '집' })),
+    '시각이 있는 지점이 없는 GeoJSON 파일입니다.'],
+  ['a cut KML', 'day.kml', F.kmlText({ tracks: [[at(A, D2, '08:00:00')]] }).slice(0, -30), '파일이 중간에 끊겼습니다.'],
   ['a GPX whose tags do not nest', 'walk.gpx', F.gpxTrackText([[at(A, D2, '08:00:00')]]).replace('</trkseg>', '</trk>'),
     /^XML 형식이 올바르지 않습니다\. \(\d+번째 글자 부근\)$/],
   ['a Takeout ZIP with a damaged month', 'takeout.zip', (() => {
@@ -325,9 +348,9 @@ test('a file whose text() and arrayBuffer() refuse is imported from its stream a
   await expect(page.locator('#count')).toHaveText(`${countLine(D1, 2)} · Google 타임라인`);
 });
 
-test('a track of no points imports nothing, and says so', async ({ page }) => {
+test('a track of no points is no record of moves: it fails, and says so', async ({ page }) => {
   await choose(page, 'empty.gpx', F.gpxTrackText([[]], { extras: false }));
-  await expect(page.locator('#status')).toHaveText(NOTHING_NEW);
+  await expect(page.locator('#status')).toHaveText(importFailed('시각이 있는 지점이 없는 GPX 파일입니다.'));
   await expect(page.locator('#count')).toHaveText(NO_RECORDS);
   await showDate(page, D1);
   await expect(page.locator('#count')).toHaveText(NO_RECORDS);

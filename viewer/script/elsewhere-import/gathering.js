@@ -1,7 +1,7 @@
 /* ---- the import from elsewhere ---- */
 
-// A Google Timeline export or a GPX track, told apart by its content and read as a stream (the
-// reader of files from elsewhere). Its points become days of their Seoul dates: they fill only
+// A Google Timeline export, a GPX, KML or GeoJSON file, told apart by its content and read as a
+// stream (the reader of files from elsewhere). Its points become days of their Seoul dates: they fill only
 // dates without the phone app's own record, merge by the second with days from elsewhere already
 // stored, and each borrows the address of the nearest point the phone recorded within
 // BORROW_METRES. Nothing is written until the whole file has been read; cancelling before then
@@ -13,7 +13,7 @@ const elsewhere = {
 };
 const BUFFER_POINTS = 1 << 21;  // points held in memory (48 MiB); past them, what is read is staged in the store
 const BATCH_POINTS = 100000;    // points of the days written in one transaction (a longer day alone)
-const IMPORTED_FROM = { google: 'Google 타임라인에서 ', gpx: 'GPX 파일에서 ' };
+const IMPORTED_FROM = { google: 'Google 타임라인에서 ', gpx: 'GPX 파일에서 ', kml: 'KML 파일에서 ', geojson: 'GeoJSON 파일에서 ' };
 // A failure after some days were written: each is whole, and the same file again does the rest.
 const PARTLY = ' 가져온 날의 일부는 저장되었습니다. 같은 파일을 다시 가져오면 나머지를 가져옵니다.';
 

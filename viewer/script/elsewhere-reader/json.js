@@ -18,15 +18,17 @@ const J_NEXT = 10;           // after an element
 const J_IN_VALUE = 11;       // inside an element or a skipped member's value
 
 // The top object's members that hold points, and what each of their elements goes to; those
-// named null are known and left alone.
+// named null are known and left alone. A member tells the file's kind: Google's, unless it is
+// named in JSON_KINDS.
 const JSON_MEMBERS = new Map([
   ['semanticSegments', takeAndroidSegment], ['rawSignals', takeRawSignal], ['userLocationProfile', null],
-  ['locations', takeRecord], ['timelineObjects', takeSemanticObject],
+  ['locations', takeRecord], ['timelineObjects', takeSemanticObject], ['features', takeFeature],
 ]);
+const JSON_KINDS = { features: 'geojson' };
 
 function jsonState(sink) {
   return {
-    kind: 'json', sink, known: false, at: 0, expect: J_ROOT, rootArray: false, key: '',
+    kind: 'json', sink, known: '', timed: false, at: 0, expect: J_ROOT, rootArray: false, key: '',
     take: null, inArray: false, depth: 0, inString: false, escaped: false, literal: false,
     held: [], heldLength: 0, heldAt: 0,   // the text of the unfinished element from earlier pieces
     from: -1, to: -1, start: -1,          // in this piece: the batch's start and end, the element's start
@@ -196,7 +198,7 @@ function keyStep(r, s, i) {
 // element by element, so no member is held at once) and checked, then let go.
 function memberStep(r, s, i, c) {
   const take = JSON_MEMBERS.get(r.key);
-  if (take !== undefined) r.known = true;
+  if (take !== undefined) r.known = JSON_KINDS[r.key] ?? 'google';
   if (c === 91) {
     startArray(r, take || null, false);
     return i + 1;
@@ -399,5 +401,6 @@ function endJson(r) {
   if (r.expect === J_ROOT) throw new Error(UNKNOWN_KIND);
   if (r.expect !== J_DONE) throw new Error(CUT_SHORT);
   if (!r.known) throw new Error(UNKNOWN_KIND);
-  return 'google';
+  if (r.known === 'geojson' && !r.timed) throw new Error(UNTIMED.geojson);
+  return r.known;
 }

@@ -1,6 +1,7 @@
 /* -- reading a file -- */
 
-// Reads a file the user chose and hands every point to the sink; returns 'google' or 'gpx'.
+// Reads a file the user chose and hands every point to the sink; returns its kind: 'google',
+// 'gpx', 'kml' or 'geojson'.
 async function readElsewhere(file, sink, signal) {
   stopIfAborted(signal);
   const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
