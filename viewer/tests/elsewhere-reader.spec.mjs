@@ -513,48 +513,64 @@ test.describe('the Takeout ZIP', () => {
   const may = Date.UTC(2019, 4, 2);
   const december = Date.UTC(2018, 11, 30);
 
-  test('its Semantic month files in folders of any language are read, oldest first; nothing else in it', async ({ page }) => {
+  test('its Records.json and Semantic month files, in folders of any language, are read: Records first, months oldest first; nothing else', async ({ page }) => {
     const archive = zip([
       { name: 'Takeout/archive_browser.html', data: '<html></html>' },
       { name: 'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json', data: month(seoul, may) },
       { name: 'Takeout/Location History/Semantic Location History/2018/2018_DECEMBER.json', data: month(busan, december), store: true },
-      { name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(C, T)]) },
+      { name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(C, T), at(A, T + MIN)]) },
+      { name: 'Takeout/위치 기록/Settings.json', data: '{"deviceSettings": []}' },
+      { name: 'Takeout/위치 기록/Timeline Edits.json', data: '{"timelineEdits": []}' },
+      { name: 'Takeout/Google 포토/IMG_0001.jpg', data: Buffer.from([0xff, 0xd8, 0xff, 0xe0]), store: true },
     ]);
     const result = await read(page, archive, { name: 'takeout-20240101.zip' });
     const place = ({ name, address }) => ({ name, address });
+    const e7 = (p) => ({ lat: F.e7(p.lat) / 1e7, lon: F.e7(p.lon) / 1e7 });
     expect(result).toEqual({
       kind: 'google', skips: 0, progress: expect.any(Array),
-      points: [heard(B, december, place(busan)), heard(B, december + MIN, place(busan)), heard(A, may, place(seoul)),
-        heard(A, may + MIN, place(seoul))],
+      points: [heard(e7(C), T), heard(e7(A), T + MIN), heard(B, december, place(busan)), heard(B, december + MIN, place(busan)),
+        heard(A, may, place(seoul)), heard(A, may + MIN, place(seoul))],
     });
+    const size = archive.length - 22;   // the progress counts the entries' deflated bytes, not the whole file
+    expect(result.progress.at(-1)[0]).toBe(result.progress.at(-1)[1]);
+    expect(result.progress.at(-1)[1]).toBeLessThan(size);
   });
 
-  test('a ZIP without Semantic files is not ours to read; a damaged one says so', async ({ page }) => {
+  test('a ZIP of Records.json alone is Google\'s; one of neither is not ours to read; a damaged one says so', async ({ page }) => {
+    const records = zip([{ name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(C, T)]) }]);
+    expect(await read(page, records)).toEqual({ kind: 'google', skips: 0, progress: expect.any(Array), points: [heard({ lat: F.e7(C.lat) / 1e7, lon: F.e7(C.lon) / 1e7 }, T)] });
     const phone = zip([{ name: 'routes/2019-05-04.json', data: '{}' }, { name: 'excel/Wayloom_2019-05-04.xlsx', data: 'x' }]);
     const semantic = zip([{ name: 'Takeout/Location History/Semantic Location History/2019/2019_MAY.json', data: month(seoul, may) }]);
     // A deflate block of the reserved type.
     const damaged = zip([{ name: 'Takeout/Location History/Semantic Location History/2019/2019_MAY.json', data: 'x', raw: [0xff, 0xff] }]);
+    const gpxInside = zip([{ name: 'Takeout/위치 기록/Records.json', data: F.gpxTrackText([[at(A, T)]]) }]);
     const cases = [
-      ['the phone\'s own archive', phone, 'NotElsewhere: ZIP에 Google 위치 기록(Semantic Location History)이 없습니다.'],
+      ['the phone\'s own archive', phone, 'NotElsewhere: ZIP에 Google 위치 기록(Records.json, Semantic Location History)이 없습니다.'],
       ['damaged deflated data', damaged, 'Error: ZIP 항목이 손상되었습니다.'],
       ['cut before its end record', semantic.subarray(0, semantic.length - 10), 'Error: ZIP 파일을 확인해 주세요.'],
+      ['a Records.json that is not Google\'s', gpxInside, 'Error: 알 수 없는 파일 형식입니다.'],
     ];
     for (const [name, file, error] of cases) expect((await read(page, file)).error, name).toBe(error);
   });
 
-  test('Semantic month file names', async ({ page }) => {
+  test('Google\'s location history among a ZIP\'s entries: Records.json and Semantic month files', async ({ page }) => {
     const names = {
       'Takeout/Location History/Semantic Location History/2019/2019_MAY.json': true,
       'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json': true,
       'Takeout/Historial de ubicaciones/Semantic Location History/2020/2020_DECEMBER.json': true,
       '2019/2019_JANUARY.json': true,
+      'Takeout/Location History/Records.json': true,
+      'Takeout/위치 기록/Records.json': true,
+      'Records.json': true,
       'Takeout/Location History/Semantic Location History/2019/2020_MAY.json': false,
       'Takeout/Location History/Semantic Location History/2019_MAY.json': false,
       'Takeout/Location History/Semantic Location History/2019/2019_May.json': false,
       'Takeout/Location History/Semantic Location History/2019/2019_MAY.json.bak': false,
-      'Takeout/Location History/Records.json': false,
+      'Takeout/Location History/Settings.json': false,
+      'Takeout/Location History/OldRecords.json': false,
+      'Takeout/Location History/records.json': false,
     };
-    expect(await page.evaluate((list) => Object.fromEntries(list.map((name) => [name, isSemanticName(name)])), Object.keys(names)))
+    expect(await page.evaluate((list) => Object.fromEntries(list.map((name) => [name, isTakeoutName(name)])), Object.keys(names)))
       .toEqual(names);
   });
 

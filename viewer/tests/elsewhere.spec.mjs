@@ -51,6 +51,7 @@ test.beforeEach(async ({ page }) => {
 
 // Each kind of file, told apart by its content (names that say otherwise), into an empty store.
 const CITY = { ...B, name: '남산서울타워', address: '서울특별시 용산구 남산공원길 105' };
+const E7 = (p) => ({ lat: F.e7(p.lat) / 1e7, lon: F.e7(p.lon) / 1e7 });
 const KINDS = [
   { kind: 'the phone\'s Timeline.json', name: 'export.gpx', says: fromGoogle(2) + skipped(1),
     data: F.timelineText({
@@ -81,6 +82,18 @@ const KINDS = [
     { name: 'Takeout/archive_browser.html', data: '<html></html>' }]),
     days: [[D1, ['12:00:00', '13:00:00'].map((time) => [seoul(D1, time), F.e7(B.lat) / 1e7, F.e7(B.lon) / 1e7,
       CITY.name, CITY.address, '', undefined])]] },
+  // As Google sends it: Records.json beside the Semantic months and other files; a second both hold is one point, the named one.
+  { kind: 'a Takeout ZIP of Records.json and Semantic months in Korean folders', name: 'takeout-20240101T000000Z-001.zip', says: fromGoogle(2),
+    data: zip([{ name: 'Takeout/archive_browser.html', data: '<html></html>' },
+      { name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(A, D1, '11:59:59'), at(A, D1, '12:00:00'), at(A, D2, '07:00:00')]) },
+      { name: 'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json',
+        data: F.semanticText([F.semantic.placeVisit(CITY, seoul(D1, '12:00:00'), seoul(D1, '13:00:00'))]) },
+      { name: 'Takeout/위치 기록/Settings.json', data: '{"deviceSettings": []}' }]),
+    days: [[D1, [bare(E7(A), seoul(D1, '11:59:59')), ...['12:00:00', '13:00:00'].map((time) => [seoul(D1, time), E7(B).lat, E7(B).lon,
+      CITY.name, CITY.address, '', undefined])]], [D2, [bare(E7(A), seoul(D2, '07:00:00'))]]] },
+  { kind: 'a Takeout ZIP of Records.json alone', name: 'takeout.zip', says: fromGoogle(1),
+    data: zip([{ name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(B, D1, '07:00:00')]) }]),
+    days: [[D1, [bare(E7(B), seoul(D1, '07:00:00'))]]] },
   { kind: 'GPX 1.0 with a point without time', name: 'Timeline.json', says: fromGpx(1) + skipped(1), source: 'gpx',
     data: F.gpxTrackText([[at(A, D1, '06:00:00'), A, at(B, D1, '06:10:00')]], { version: '1.0' }),
     days: [[D1, [bare(A, seoul(D1, '06:00:00')), bare(B, seoul(D1, '06:10:00'))]]] },

@@ -14,16 +14,19 @@ async function readElsewhere(file, sink, signal) {
   return kind;
 }
 
-// A Takeout ZIP: its Semantic month files, oldest first. A ZIP without one is another reader's.
+// A Takeout ZIP: every Records.json in it, then its Semantic month files, oldest first, each
+// inflated as a stream from its entry; nothing else in it is read. A ZIP of neither is another
+// reader's.
 async function readTakeout(file, sink, signal) {
-  const months = (await listZip(file)).filter((entry) => isSemanticName(entry.name));
+  const entries = (await listZip(file)).filter((entry) => isTakeoutName(entry.name));
   stopIfAborted(signal);
-  if (!months.length) throw namedError(NO_TAKEOUT, 'NotElsewhere');
-  months.sort((a, b) => monthKey(a.name) - monthKey(b.name));
-  const total = months.reduce((sum, entry) => sum + entry.packed, 0);
+  if (!entries.length) throw namedError(NO_TAKEOUT, 'NotElsewhere');
+  const records = entries.filter((entry) => !isSemanticName(entry.name));
+  const months = entries.filter((entry) => isSemanticName(entry.name)).sort((a, b) => monthKey(a.name) - monthKey(b.name));
+  const total = entries.reduce((sum, entry) => sum + entry.packed, 0);
   const progress = pacedProgress(sink, total);
   let before = 0;
-  for (const entry of months) {
+  for (const entry of [...records, ...months]) {
     let inflated = 0;
     const counted = (bytes) => {
       inflated += bytes;
@@ -41,6 +44,11 @@ async function readTakeout(file, sink, signal) {
 
 function isSemanticName(name) {
   return SEMANTIC_NAME.test(name);
+}
+
+// Whether a ZIP's entry is one of Google's location history: Records.json or a Semantic month.
+function isTakeoutName(name) {
+  return RECORDS_NAME.test(name) || SEMANTIC_NAME.test(name);
 }
 
 function monthKey(name) {
