@@ -48,6 +48,7 @@ set(PAGE_SCRIPT
   script/elsewhere-import/days.js
   script/elsewhere-import/writing.js
   script/elsewhere-import/importing.js
+  script/elsewhere-import/choosing.js
   script/year-grid.js
   script/haunts.js
   script/span.js

@@ -66,10 +66,13 @@ function pageHelpers() {
   });
   window.bytesFrom = bytesOf;
   window.recorder = () => {
-    const heard = { points: [], skips: 0, progress: [] };
+    const heard = { points: [], skips: 0, progress: [], kinds: [] };
     heard.sink = {
-      point: (ms, lat, lon, place) => heard.points.push(place ? [new Date(ms).toISOString(), lat, lon, place]
-        : [new Date(ms).toISOString(), lat, lon]),
+      kind: (kind) => heard.kinds.push(kind),
+      point: (ms, lat, lon, place) => {
+        heard.early ||= !heard.kinds.length;
+        heard.points.push(place ? [new Date(ms).toISOString(), lat, lon, place] : [new Date(ms).toISOString(), lat, lon]);
+      },
       skip: () => heard.skips++,
       progress: (done, total) => heard.progress.push([done, total]),
     };
@@ -85,6 +88,8 @@ function pageHelpers() {
     const heard = window.recorder();
     try {
       const kind = await readElsewhere(file, heard.sink);
+      // The sink hears the kind before any point, and only the kind read.
+      if (heard.early || heard.kinds.some((told) => told !== kind)) return { error: `told ${heard.kinds} of a file of ${kind}` };
       return { kind, points: heard.points, skips: heard.skips, progress: heard.progress };
     } catch (error) {
       return { error: `${error.name}: ${error.message}`, points: heard.points, skips: heard.skips };

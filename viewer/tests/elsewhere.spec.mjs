@@ -7,7 +7,7 @@ import { test, expect, seoul, point } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { importFailed, countLine, NO_RECORDS, UNKNOWN_KIND, foundIn } from '../../toolkit/page-texts.mjs';
-import { storedDays, importDays, showDate, countStored } from './support/view.mjs';
+import { storedDays, importDays, showDate, countStored, pageDays } from './support/view.mjs';
 
 const D1 = '2019-05-04';
 const D2 = '2019-05-05';
@@ -34,14 +34,6 @@ async function choose(page, name, data) {
   await page.locator('#zip').setInputFiles(write(name, data));
 }
 
-// The stored days as the page reads them, each as { date, sources, workbook, points: [[ms, lat,
-// lon, region, road, lot, near]] }.
-async function days(page) {
-  const found = await page.evaluate(async () => (await getDays(await getDates())).map((day) => ({ ...day, workbook: Boolean(day.workbook) })));
-  return found.map(({ date, points, sources, workbook }) => ({
-    date, sources, workbook, points: points.map((p) => [p.ms, p.lat, p.lon, p.region, p.road, p.lot, p.near]),
-  }));
-}
 const bare = (place, ms) => [ms, place.lat, place.lon, '', '', '', undefined];
 
 test.beforeEach(async ({ page }) => {
@@ -119,7 +111,7 @@ for (const { kind, name, data, says, source = 'google', days: expected } of KIND
   test(`${kind} becomes days of its Seoul dates, with no workbook and its source named`, async ({ page }) => {
     await choose(page, name, data);
     await expect(page.locator('#status')).toHaveText(says);
-    expect(await days(page)).toEqual(expected.map(([date, points]) => ({ date, sources: [source], workbook: false, points })));
+    expect(await pageDays(page)).toEqual(expected.map(([date, points]) => ({ date, sources: [source], workbook: false, points })));
     const [newest, points] = expected.at(-1);
     await expect(page.locator('#date')).toHaveValue(newest);
     await expect(page.locator('#count')).toHaveText(`${countLine(newest, points.length)} · ${SOURCE_NAMES[source]}`);
@@ -131,12 +123,12 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   // The phone's day, far from the tracks below: no address is borrowed here.
   const away = { lat: 37.4, lon: 127.3 };
   await importDays(page, { [D1]: [point(D1, '08:00:00', away), point(D1, '19:00:00', away)] });
-  const phone = (await days(page))[0];
+  const phone = (await pageDays(page))[0];
   // The track's day is given out of order, two points in one second: the second import knows it all the same.
   const track = F.gpxTrackText([[at(A, D1, '10:00:00'), at(B, D2, '10:05:00'), at(A, D2, '10:00:00'), { ...B, ms: seoul(D2, '10:05:00') + 400 }]]);
   await choose(page, 'track.gpx', track);
   await expect(page.locator('#status')).toHaveText(fromGpx(1) + keptApp(1));
-  expect((await days(page))[0]).toEqual(phone);
+  expect((await pageDays(page))[0]).toEqual(phone);
 
   await choose(page, 'track.gpx', track);
   await expect(page.locator('#status')).toHaveText(NOTHING_NEW + keptApp(1));
@@ -147,7 +139,7 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
     at(A, D2, '11:00:00')])] });
   await choose(page, 'Timeline.json', google);
   await expect(page.locator('#status')).toHaveText(fromGoogle(1));
-  expect((await days(page))[1]).toEqual({ date: D2, sources: ['gpx', 'google'], workbook: false,
+  expect((await pageDays(page))[1]).toEqual({ date: D2, sources: ['gpx', 'google'], workbook: false,
     points: [bare(A, seoul(D2, '10:00:00')), bare(B, seoul(D2, '10:05:00')), bare(A, seoul(D2, '11:00:00'))] });
   await expect(page.locator('#count')).toHaveText(`${countLine(D2, 3)} · GPX · Google 타임라인`);
   expect(once).not.toEqual(await storedDays(page));
@@ -156,7 +148,7 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   await importDays(page, { [D2]: [point(D2, '07:00:00')] }, 'phone.zip');
   await expect(page.locator('#count')).toHaveText(countLine(D2, 1));
   await expect(page.locator('#download')).toBeVisible();
-  expect((await days(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
+  expect((await pageDays(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
 });
 
 // Past two million points what is read waits in the store, a buffer's worth at a time: the days
@@ -173,7 +165,7 @@ test('points staged in the store make the very days that points held in memory m
   const [fromMemory, fromStore] = await page.evaluate(async (points) => {
     const made = async (every) => {
       const gathered = newGathering('staging-test');
-      const sink = sinkOf(gathered, 'staging-test');
+      const sink = sinkOf(gathered);
       points.forEach(([ms, lat, lon, place], k) => {
         sink.point(ms, lat, lon, place);
         if (!every || (k + 1) % every) return;
@@ -218,7 +210,7 @@ test('tens of thousands of points in any order become each date\'s points in tim
   const first = early.map((p) => bare(e7(p), p.ms));
   first[10] = named(early[10].ms);  // read after the path's point of that second, it names its place
   first.push(named(visitEnd));
-  expect(await days(page)).toEqual([
+  expect(await pageDays(page)).toEqual([
     { date: D1, sources: ['google'], workbook: false, points: first },
     { date: D2, sources: ['google'], workbook: false, points: next.map((p) => bare(e7(p), p.ms)) }]);
 });
@@ -231,7 +223,7 @@ test('a point borrows the address the phone recorded within 30 m, is found by it
   const far = { lat: 37.55 + 40 / 111195, lon: 127.0 };
   await choose(page, 'walk.gpx', F.gpxTrackText([[at(near, D2, '09:00:00'), at(far, D2, '09:01:00')]]));
   await expect(page.locator('#status')).toHaveText(fromGpx(1));
-  const [, imported] = await days(page);
+  const [, imported] = await pageDays(page);
   expect(imported.points).toEqual([[seoul(D2, '09:00:00'), near.lat, near.lon, home.region, home.road, home.lot, 12],
     bare(far, seoul(D2, '09:01:00'))]);
 
@@ -268,7 +260,7 @@ for (const worker of [true, false]) {
     const rad = Math.PI / 180;
     const metres = (a, b) => 2 * 6371008.8 * Math.asin(Math.sqrt(Math.sin((b.lat - a.lat) * rad / 2) ** 2
       + Math.cos(a.lat * rad) * Math.cos(b.lat * rad) * Math.sin((b.lon - a.lon) * rad / 2) ** 2));
-    const [, imported] = await days(page);
+    const [, imported] = await pageDays(page);
     let borrowed = 0;
     imported.points.forEach(([, lat, lon, , road, , near], i) => {
       const distances = recorded.map((p) => metres({ lat, lon }, p));
@@ -355,7 +347,7 @@ test('a file whose text() and arrayBuffer() refuse is imported from its stream a
     const file = new File([content], 'Records.json');
     const refuse = () => { throw new Error('the whole file was asked for'); };
     Object.defineProperties(file, { text: { value: refuse }, arrayBuffer: { value: refuse } });
-    await importElsewhere(file);
+    await importFiles([file]);
   }, text);
   await expect(page.locator('#status')).toHaveText(fromGoogle(1));
   await expect(page.locator('#count')).toHaveText(`${countLine(D1, 2)} · Google 타임라인`);

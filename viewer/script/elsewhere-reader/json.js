@@ -138,8 +138,12 @@ function leaveGuessing(r, s) {
 function jsonStep(r, s, i, c) {
   switch (r.expect) {
     case J_ROOT:
-      if (c === 123) r.expect = J_KEY_OR_END;
-      else startArray(r, takeIosSegment, true);
+      if (c === 123) {
+        r.expect = J_KEY_OR_END;
+      } else {
+        r.sink.kind('google');   // the iPhone's export is the one array; it is known by its segments
+        startArray(r, takeIosSegment, true);
+      }
       return i + 1;
     case J_KEY_OR_END:
       if (c === 125) {
@@ -198,7 +202,7 @@ function keyStep(r, s, i) {
 // element by element, so no member is held at once) and checked, then let go.
 function memberStep(r, s, i, c) {
   const take = JSON_MEMBERS.get(r.key);
-  if (take !== undefined) r.known = JSON_KINDS[r.key] ?? 'google';
+  if (take !== undefined) know(r, JSON_KINDS[r.key] ?? 'google');
   if (c === 91) {
     startArray(r, take || null, false);
     return i + 1;
@@ -206,6 +210,13 @@ function memberStep(r, s, i, c) {
   r.inArray = false;
   r.take = null;
   return startValue(r, s, i, c);
+}
+
+// The sink hears the kind before the first point of it.
+function know(r, kind) {
+  if (r.known === kind) return;
+  r.known = kind;
+  r.sink.kind(kind);
 }
 
 function startArray(r, take, root) {

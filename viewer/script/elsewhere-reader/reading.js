@@ -1,7 +1,7 @@
 /* -- reading a file -- */
 
 // Reads a file the user chose and hands every point to the sink; returns its kind: 'google',
-// 'gpx', 'kml' or 'geojson'.
+// 'gpx', 'kml' or 'geojson'. The sink hears the kind (sink.kind) before the points of it.
 async function readElsewhere(file, sink, signal) {
   stopIfAborted(signal);
   const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());

@@ -104,6 +104,7 @@ function xmlStartTag(r, markup, where) {
   if (!r.rooted) {
     r.format = XML_FORMATS[name] ?? fail(UNKNOWN_KIND);
     r.rooted = true;
+    r.sink.kind(r.format.kind);
   }
   r.format.start(r, name, r.stack.length ? localName(r.stack[r.stack.length - 1]) : '', tag, where);
   r.stack.push(tag[1]);
