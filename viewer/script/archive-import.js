@@ -1,23 +1,22 @@
 /* ---- the archive import ---- */
 
 // A record archive read for an import (readArchive): its days, and, when `drafting`, their
-// drafts, made in the worker while the rest of the archive is read. A day whose very record is
-// stored is not written again: it needs no draft. The others get theirs as their shapes come
-// back, each in a task of its own. progress(share) hears how far the reading is.
-async function readArchiveDays(file, progress, drafting) {
+// drafts, made in the worker while the rest of the archive is read. `known` is the promise of the
+// stored digests' prints (knownPrints): a day of the phone's whose very record is stored is known
+// by its bytes and needs neither reading nor a draft. progress(share) hears how far the reading is.
+async function readArchiveDays(file, progress, drafting, known) {
   const asked = [];
-  const offer = (day, print) => asked.push(Promise.all([print, storedPrint(day.date)]).then(async ([mine, stored]) => {
-    const shape = mine === stored ? null : await shapeInWorker(day);
-    return [day, shape && addressDraft(shape, day.points, mine)];
-  }));
-  const days = await readArchive(file, progress, drafting ? offer : undefined);
+  const offer = (day, print) => asked.push(Promise.all([print, shapeInWorker(day)])
+    .then(([mine, shape]) => [day, shape && addressDraft(shape, day.points, mine)]));
+  const days = await readArchive(file, progress, drafting ? offer : undefined, known);
   return { days, drafts: new Map(await Promise.all(asked)) };
 }
 
-// Saves an archive's days with their digests in one transaction (saveDays); done(share) hears
-// how far it is.
+// Saves an archive's days with their digests in one transaction (saveDays), but those known to be
+// stored already; done(share) hears how far it is.
 function saveArchiveDays({ days, drafts }, done) {
+  const fresh = days.filter((day) => !day.same);
   const printOf = (day) => reading.prints.get(day);
   const draftOf = (day) => drafts.get(day) ?? draftDigest(day.date, day.points, printOf(day));
-  return saveDays(days, draftOf, (k) => done(k / days.length), printOf);
+  return saveDays(fresh, draftOf, (k) => done(k / fresh.length), printOf);
 }

@@ -101,7 +101,7 @@ async function readFiles(run) {
     run.at = k;
     await namingFile(file, async () => {
       if (!sorts[k]) {
-        const read = await readArchiveDays(file, (share) => readingArchive(run, file, share), held);
+        const read = await readArchiveDays(file, (share) => readingArchive(run, file, share), held, run.digests);
         units.push({ file, bytes: file.size, read: held ? read : null, dates: read.days.map((day) => day.date) });
         return;
       }
@@ -139,15 +139,15 @@ async function writeUnits(run, units) {
   let done = 0;
   for (const unit of units) {
     const progressed = (share) => showProgress(run.job, '가져오기 진행', 0.8 + 0.15 * (done + share * unit.bytes) / run.bytes);
+    // Where a unit before this one wrote days, the stored digests are read again.
+    const digests = run.wrote ? knownPrints() : run.digests;
     if (unit.gathered) {
-      // A unit before this one wrote days: the stored digests it knew are read again.
-      const digests = run.wrote ? knownPrints() : run.digests;
       const result = await writeImported(unit.gathered, digests, unit.kind, namesText(unit.names), progressed);
       if (result.written.size) tellChange(CHANGE.WRITTEN, { digests: result.digests, places: result.places });
       for (const date of result.written) outcome.dates.add(date);
       for (const date of result.kept) outcome.kept.add(date);
     } else {
-      const read = unit.read ?? await namingFile(unit.file, () => readArchiveDays(unit.file, (share) => progressed(share / 2), true));
+      const read = unit.read ?? await namingFile(unit.file, () => readArchiveDays(unit.file, (share) => progressed(share / 2), true, digests));
       startWriting(run, false);
       await saveArchiveDays(read, (share) => progressed(unit.read ? share : 0.5 + share / 2));
       run.wrote = true;

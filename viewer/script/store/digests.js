@@ -33,11 +33,6 @@ async function storedPrints(db) {
   return prints;
 }
 
-// The fingerprint of the day stored under a date, if its digest has one.
-function storedPrint(date) {
-  return readStore((digests) => digests.get(date), DIGESTS).then((digest) => digest?.print, () => undefined);
-}
-
 // The places' epoch as the store holds it now (see saveDigests).
 async function placesEpoch() {
   const fact = await readStore((s) => s.get('places'), FACTS);
