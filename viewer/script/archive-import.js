@@ -1,14 +1,14 @@
 /* ---- the archive import ---- */
 
 // A record archive read for an import (readArchive): its days, and, when `drafting`, their
-// drafts, made in the worker while the rest of the archive is read. `known` is the promise of the
-// stored digests' prints (knownPrints): a day of the phone's whose very record is stored is known
-// by its bytes and needs neither reading nor a draft. progress(share) hears how far the reading is.
-async function readArchiveDays(file, progress, drafting, known) {
+// drafts, made in the worker while the rest of the archive is read. A day of the phone's whose
+// very record is stored is known by its bytes (the stored prints, printsBetween) and needs
+// neither reading nor a draft. progress(share) hears how far the reading is.
+async function readArchiveDays(file, progress, drafting) {
   const asked = [];
   const offer = (day, print) => asked.push(Promise.all([print, shapeInWorker(day)])
     .then(([mine, shape]) => [day, shape && addressDraft(shape, day.points, mine)]));
-  const days = await readArchive(file, progress, drafting ? offer : undefined, known);
+  const days = await readArchive(file, progress, drafting ? offer : undefined, printsBetween);
   return { days, drafts: new Map(await Promise.all(asked)) };
 }
 

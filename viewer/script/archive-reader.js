@@ -33,8 +33,9 @@ async function fingerprint(...parts) {
 // Reads a record archive in memory and returns its day records, or throws with one message.
 // progress(share) hears how much of the work is done, from 0 to 1: reading the entries is the
 // first half, checking the route files the second. offer(day, print) is handed each day made, as
-// soon as its route file is found sound, with the promise of its fingerprint. `known`, the promise
-// of the stored digests' prints by date (storedPrints), lets a day of the phone's whose stored
+// soon as its route file is found sound, with the promise of its fingerprint. `known(first,
+// last)`, the stored digests' prints by date from one date to another (printsBetween), lets a day
+// of the phone's whose stored
 // fingerprint is that of its entries be known from their deflated bytes alone: it is not inflated,
 // parsed or checked again (the same bytes, declared alike, were found sound when they were
 // stored), and comes back as { date, same: true }, which nothing need write. (Where the prints
@@ -47,7 +48,7 @@ async function readArchive(file, progress = () => {}, offer = () => {}, known = 
   if (end < 0) fail(ZIP_UNSURE);
   const { entries, failure } = keptEntries(bytes, view, end);
   const hashes = new Map(entries.map(({ name, data, method, size }) => [name, entryHash(data, method, size)]));
-  const same = await sameDays(entries, hashes, await Promise.resolve(known).catch(() => null));
+  const same = await sameDays(entries, hashes, known);
   const kept = await inflateEntries(entries, same, (share) => progress(share / 2));
   if (failure) throw failure;
   return pairDays(entries, kept, hashes, same, (share) => progress(0.5 + share / 2), offer);
@@ -85,17 +86,11 @@ function keptEntries(bytes, view, end) {
 // The dates whose route file and workbook are, by their hashes, those of the phone's day stored
 // under that date (its digest's print). Only the hashes of stored dates are waited for.
 async function sameDays(entries, hashes, known) {
-  const same = new Set();
-  if (!known?.size) return same;
-  for (const { name } of entries) {
-    if (!ROUTE_NAME.test(name)) continue;
-    const date = name.slice(7, 17);
-    const stored = known.get(date);
-    const book = 'excel/Wayloom_' + date + '.xlsx';
-    if (!stored?.print || stored.sources || !hashes.has(book)) continue;
-    if (await fingerprint(hashes.get(name), hashes.get(book)) === stored.print) same.add(date);
-  }
-  return same;
+  const dates = entries.filter(({ name }) => ROUTE_NAME.test(name)).map(({ name }) => dayOf(name)).sort();
+  const prints = known && dates.length ? await known(dates[0], dates.at(-1)).catch(() => null) : null;
+  const stored = dates.filter((date) => prints?.get(date)?.print && !prints.get(date).sources && hashes.has('excel/Wayloom_' + date + '.xlsx'));
+  const mine = await Promise.all(stored.map((date) => fingerprint(hashes.get('routes/' + date + '.json'), hashes.get('excel/Wayloom_' + date + '.xlsx'))));
+  return new Set(stored.filter((date, k) => mine[k] === prints.get(date).print));
 }
 
 // The kept entries inflated (a stored one as it lies), by name; the entries of days known the

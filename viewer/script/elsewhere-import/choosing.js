@@ -10,19 +10,6 @@ async function forgetInterrupted() {
   if (stopped) say('가져오기가 중간에 멈췄습니다 · ' + stopped.file + ' 파일을 다시 가져오면 나머지를 마저 가져옵니다.');
 }
 
-// Whether a chosen file is for the import from elsewhere: anything but a ZIP, or a ZIP of Google's
-// location history (Records.json, Semantic Location History); any other ZIP is the phone's record
-// archive.
-async function fromElsewhere(file) {
-  const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
-  if (head[0] !== 0x50 || head[1] !== 0x4b || (head[2] !== 3 && head[2] !== 5)) return true;
-  try {
-    return (await listZip(file)).some((entry) => isTakeoutName(entry.name));
-  } catch {
-    return false;  // the archive import says what is wrong with it
-  }
-}
-
 async function chooseFiles() {
   const input = el('zip');
   const files = [...input.files];

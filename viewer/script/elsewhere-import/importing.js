@@ -1,3 +1,6 @@
+const AHEAD_FILES = 32;         // small files read ahead of the one being read
+const AHEAD_BYTES = 1048576;    // a file of up to these bytes is small
+
 // Files chosen or dropped together are one import, taken in the order given. Every file is read
 // and checked before anything is written: the phone's archives by the archive reader, files from
 // elsewhere as streams, their points gathered by kind, so that each day names the kinds it came
@@ -14,8 +17,6 @@ async function importFiles(files) {
   try {
     await holding(importLock(run.job), async () => {
       startDrafting();
-      run.digests = knownPrints();  // while the files are read
-      run.digests.catch(() => {});  // found where it is awaited
       const units = await readFiles(run);
       el('import-amount').hidden = true;
       const outcome = await writeUnits(run, units);
@@ -88,24 +89,39 @@ function gatheringOf(run, kind) {
 }
 
 // Reads and checks every file, in order; answers what is to be written, in that order: the
-// gathering of each kind (where its first file came) and each archive, whose days are held when it
-// is the run's one archive (several could take gigabytes: each is read again when it is written).
+// gathering of each kind (where its first file came) and each archive. The days of the last
+// archive read are held for its writing; where another archive follows, they are let go (several
+// could take gigabytes), and it is read again when it is written.
 async function readFiles(run) {
-  const sorts = [];
-  for (const file of run.files) sorts.push(await fromElsewhere(file));
-  if (sorts.includes(true)) elsewhere.addresses = readRecorded();  // while the files are read
-  const held = sorts.filter((from) => !from).length === 1;
+  const ahead = readAhead(run.files);
+  try {
+    return await readInOrder(run, ahead);
+  } finally {
+    ahead.stop();
+  }
+}
+
+async function readInOrder(run, ahead) {
   const units = [];
+  let held = null;
   for (const [k, file] of run.files.entries()) {
     stopIfAborted(run.controller.signal);
     run.at = k;
+    const bytes = await ahead.take(k);
     await namingFile(file, async () => {
-      if (!sorts[k]) {
-        const read = await readArchiveDays(file, (share) => readingArchive(run, file, share), held, run.digests);
-        units.push({ file, bytes: file.size, read: held ? read : null, dates: read.days.map((day) => day.date) });
+      if (!(bytes ? !isZipHead(bytes) : await fromElsewhere(file))) {
+        if (held) held.read = null;
+        const read = await readArchiveDays(file, (share) => readingArchive(run, file, share), true);
+        held = { file, bytes: file.size, read, dates: read.days.map((day) => day.date) };
+        units.push(held);
         return;
       }
-      const gathering = gatheringOf(run, await readElsewhere(file, run.sink, run.controller.signal));
+      elsewhere.addresses ??= readRecorded();  // while the files are read, as the digests are
+      run.digests ??= knownPrints();
+      run.digests.catch(() => {});  // found where it is awaited
+      const kind = bytes ? await readFileText(streamOf(bytes), bytes.length, run.sink, run.controller.signal)
+        : await readElsewhere(file, run.sink, run.controller.signal);
+      const gathering = gatheringOf(run, kind);
       gathering.names.push(file.name);
       gathering.bytes += file.size;
       if (!units.includes(gathering)) units.push(gathering);
@@ -114,6 +130,90 @@ async function readFiles(run) {
   }
   for (const { gathered } of run.gatherings.values()) await Promise.all(gathered.staging);  // what is still in memory stays there
   return units;
+}
+
+// When several files are read, the small ones are read whole a few ahead of the one being read,
+// by a worker where one starts: every read of a file costs the thread that makes it about as much
+// as reading a day's points from it. take(k) gives file k's bytes, or null for a large file (read
+// as a stream) or one that was not read ahead (its own reading then says why); stop() ends it.
+function readAhead(files) {
+  if (files.length < 2) return { take: async () => null, stop() {} };
+  const worker = fileWorker();
+  const reads = new Map();
+  const read = (file) => (worker ? worker.read(file) : file.arrayBuffer()).then((bytes) => bytes && new Uint8Array(bytes), () => null);
+  return {
+    take(k) {
+      for (let j = k; j < Math.min(files.length, k + AHEAD_FILES); j++) {
+        if (!reads.has(j) && files[j].size <= AHEAD_BYTES) reads.set(j, read(files[j]));
+      }
+      const bytes = reads.get(k) ?? Promise.resolve(null);
+      reads.delete(k);
+      return bytes;
+    },
+    stop: () => worker?.stop(),
+  };
+}
+
+// A worker that reads files whole and hands their bytes over without a copy; null where none
+// starts. A read it cannot answer (the worker failed) answers null.
+function fileWorker() {
+  const source = 'onmessage = ({ data: { id, file } }) => file.arrayBuffer()'
+    + '.then((bytes) => postMessage({ id, bytes }, [bytes]), () => postMessage({ id, bytes: null }));';
+  const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  const waiting = new Map();
+  let worker;
+  try {
+    worker = new Worker(url);
+  } catch {
+    URL.revokeObjectURL(url);
+    return null;
+  }
+  let next = 0;
+  const answerAll = () => {
+    for (const answer of waiting.values()) answer(null);
+    waiting.clear();
+  };
+  worker.onmessage = ({ data: { id, bytes } }) => {
+    waiting.get(id)?.(bytes);
+    waiting.delete(id);
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    answerAll();
+  };
+  return {
+    read(file) {
+      const id = next++;
+      worker.postMessage({ id, file });
+      return new Promise((answer) => waiting.set(id, answer));
+    },
+    stop() {
+      worker.terminate();
+      URL.revokeObjectURL(url);
+      answerAll();
+    },
+  };
+}
+
+function streamOf(bytes) {
+  return new ReadableStream({
+    start(controller) {
+      controller.enqueue(bytes);
+      controller.close();
+    },
+  });
+}
+
+// Whether a chosen file is for the import from elsewhere: anything but a ZIP, or a ZIP of Google's
+// location history (Records.json, Semantic Location History); any other ZIP is the phone's record
+// archive.
+async function fromElsewhere(file) {
+  if (!isZipHead(new Uint8Array(await file.slice(0, 4).arrayBuffer()))) return true;
+  try {
+    return (await listZip(file)).some((entry) => isTakeoutName(entry.name));
+  } catch {
+    return false;  // the archive import says what is wrong with it
+  }
 }
 
 function readingArchive(run, file, share) {
@@ -139,15 +239,15 @@ async function writeUnits(run, units) {
   let done = 0;
   for (const unit of units) {
     const progressed = (share) => showProgress(run.job, '가져오기 진행', 0.8 + 0.15 * (done + share * unit.bytes) / run.bytes);
-    // Where a unit before this one wrote days, the stored digests are read again.
-    const digests = run.wrote ? knownPrints() : run.digests;
     if (unit.gathered) {
+      // Where a unit before this one wrote days, the stored digests are read again.
+      const digests = run.wrote ? knownPrints() : run.digests;
       const result = await writeImported(unit.gathered, digests, unit.kind, namesText(unit.names), progressed);
       if (result.written.size) tellChange(CHANGE.WRITTEN, { digests: result.digests, places: result.places });
       for (const date of result.written) outcome.dates.add(date);
       for (const date of result.kept) outcome.kept.add(date);
     } else {
-      const read = unit.read ?? await namingFile(unit.file, () => readArchiveDays(unit.file, (share) => progressed(share / 2), true, digests));
+      const read = unit.read ?? await namingFile(unit.file, () => readArchiveDays(unit.file, (share) => progressed(share / 2), true));
       startWriting(run, false);
       await saveArchiveDays(read, (share) => progressed(unit.read ? share : 0.5 + share / 2));
       run.wrote = true;

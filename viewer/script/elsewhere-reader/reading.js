@@ -6,11 +6,20 @@ async function readElsewhere(file, sink, signal) {
   stopIfAborted(signal);
   const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
   stopIfAborted(signal);
-  if (head[0] === 0x50 && head[1] === 0x4b && (head[2] === 3 || head[2] === 5)) return readTakeout(file, sink, signal);
-  const progress = pacedProgress(sink, file.size);
+  if (isZipHead(head)) return readTakeout(file, sink, signal);
+  return readFileText(file.stream(), file.size, sink, signal);
+}
+
+function isZipHead(head) {
+  return head[0] === 0x50 && head[1] === 0x4b && (head[2] === 3 || head[2] === 5);
+}
+
+// A file's text from a stream of its `size` bytes: the file's own, or of its bytes read already.
+async function readFileText(stream, size, sink, signal) {
+  const progress = pacedProgress(sink, size);
   let done = 0;
-  const kind = await readText(file.stream(), sink, signal, FILE_UNREADABLE, (bytes) => progress(done += bytes));
-  progress(file.size, true);
+  const kind = await readText(stream, sink, signal, FILE_UNREADABLE, (bytes) => progress(done += bytes));
+  progress(size, true);
   return kind;
 }
 

@@ -33,6 +33,12 @@ async function storedPrints(db) {
   return prints;
 }
 
+// The prints of the digests stored from one date to another, as storedPrints gives them.
+async function printsBetween(first, last) {
+  const digests = await readStore((store) => store.getAll(IDBKeyRange.bound(first, last)), DIGESTS);
+  return new Map(digests.map(({ date, sources, print }) => [date, { sources, print }]));
+}
+
 // The places' epoch as the store holds it now (see saveDigests).
 async function placesEpoch() {
   const fact = await readStore((s) => s.get('places'), FACTS);
