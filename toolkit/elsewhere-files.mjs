@@ -1,6 +1,6 @@
 // Writers of location files from other apps, for the tests and benchmarks of the page's reader
 // of them: the phone's Timeline.json, the iPhone's location-history.json, Takeout's Records.json
-// and Semantic month files, and GPX. They follow the formats' public descriptions; every field
+// and Semantic month files, GPX, KML and GeoJSON. They follow the formats' public descriptions; every field
 // the reader ignores is written too, so the files have their real shape.
 // A point is { lat, lon, ms }; a place is { lat, lon } (with name and address for Semantic).
 
@@ -124,22 +124,67 @@ export const semantic = {
 export const semanticText = (timelineObjects) => JSON.stringify({ timelineObjects }, null, 2);
 
 // GPX 1.1 (or 1.0) with one track of the given segments; `prefix` ("gpx:") writes every element
-// with a namespace prefix; `extras` adds a waypoint and a route point, which are not a track.
-// A point without ms is written without its time.
-export function gpxTrackText(segments, { version = '1.1', prefix = '', extras = true } = {}) {
+// with a namespace prefix; `waypoints` (points) are written as wpt and `routes` (lists of points)
+// as rte of rtept, as other tools write a record of moves; `extras` adds a waypoint and a route
+// point without time, places rather than moments. A point without ms is written without its time.
+export function gpxTrackText(segments, { version = '1.1', prefix = '', extras = true, waypoints = [], routes = [] } = {}) {
   const ns = `http://www.topografix.com/GPX/${version.replace('.', '/')}`;
   const tag = (name) => prefix + name;
-  const trkpt = (p) => `<${tag('trkpt')} lat="${p.lat}" lon="${p.lon}"><${tag('ele')}>38.5</${tag('ele')}>`
-    + (p.ms === undefined ? '' : `<${tag('time')}>${new Date(p.ms).toISOString()}</${tag('time')}>`) + `</${tag('trkpt')}>`;
+  const pointTag = (name, p) => `<${tag(name)} lat="${p.lat}" lon="${p.lon}"><${tag('ele')}>38.5</${tag('ele')}>`
+    + (p.ms === undefined ? '' : `<${tag('time')}>${new Date(p.ms).toISOString()}</${tag('time')}>`) + `</${tag(name)}>`;
   const xmlns = prefix ? `xmlns:${prefix.slice(0, -1)}="${ns}"` : `xmlns="${ns}"`;
   return ['<?xml version="1.0" encoding="UTF-8"?>',
     `<${tag('gpx')} version="${version}" creator="elsewhere-files" ${xmlns}>`,
     // 1.1 keeps the file's time in metadata, 1.0 right under the root.
     version === '1.0' ? `<${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}>`
       : `<${tag('metadata')}><${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}></${tag('metadata')}>`,
-    ...(extras ? [`<${tag('wpt')} lat="1" lon="2"><${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}></${tag('wpt')}>`,
-      `<${tag('rte')}><${tag('rtept')} lat="3" lon="4"><${tag('time')}>2019-01-01T00:00:00Z</${tag('time')}></${tag('rtept')}></${tag('rte')}>`] : []),
+    ...(extras ? [`<${tag('wpt')} lat="1" lon="2"><${tag('name')}>집</${tag('name')}></${tag('wpt')}>`,
+      `<${tag('rte')}><${tag('rtept')} lat="3" lon="4"><${tag('name')}>출발</${tag('name')}></${tag('rtept')}></${tag('rte')}>`] : []),
+    ...waypoints.map((p) => pointTag('wpt', p)),
+    ...routes.map((points) => `<${tag('rte')}><${tag('name')}>경로</${tag('name')}>\n${points.map((p) => pointTag('rtept', p)).join('\n')}\n</${tag('rte')}>`),
     `<${tag('trk')}><${tag('name')}>track &amp; field</${tag('name')}>`,
-    ...segments.map((points) => `<${tag('trkseg')}>\n${points.map(trkpt).join('\n')}\n</${tag('trkseg')}>`),
+    ...segments.map((points) => `<${tag('trkseg')}>\n${points.map((p) => pointTag('trkpt', p)).join('\n')}\n</${tag('trkseg')}>`),
     `</${tag('trk')}>`, `</${tag('gpx')}>`, ''].join('\n');
+}
+
+// KML 2.2 with Google's gx extension. Each track is a gx:Track in a Placemark, as Google's
+// Timeline wrote a day: its instants (when) and places (gx:coord, "lon lat alt") in turns, or, with
+// `firstTimes`, every instant before every place, as KML's reference shows it. Each placemark
+// ({ point | line, stamp | span, name, address }) is a Placemark: `point` a place, `line` a list of
+// places, `stamp` an instant (TimeStamp), `span` [begin, end] (TimeSpan), as Timeline wrote a
+// day's visits and moves. An untimed placemark has neither.
+export function kmlText({ tracks = [], placemarks = [] }, { firstTimes = false } = {}) {
+  const coord = (p) => `${p.lon} ${p.lat} 0`;
+  const tuple = (p) => `${p.lon},${p.lat},0`;
+  const track = (points) => {
+    const whens = points.map((p) => `<when>${isoTime(p.ms, 540)}</when>`);
+    const coords = points.map((p) => `<gx:coord>${coord(p)}</gx:coord>`);
+    const body = firstTimes ? [...whens, ...coords] : whens.flatMap((when, k) => [when, coords[k]]);
+    return ['<Placemark>', '<name>Location history</name>', '<styleUrl>#multiTrack</styleUrl>',
+      '<gx:Track>', '<altitudeMode>clampToGround</altitudeMode>', ...body,
+      '<ExtendedData><SchemaData schemaUrl="#schema"><gx:SimpleArrayData name="accuracy"><gx:value>12</gx:value></gx:SimpleArrayData></SchemaData></ExtendedData>',
+      '</gx:Track>', '</Placemark>'].join('\n');
+  };
+  const placemark = ({ point, line, stamp, span, name = '', address = '' }) => ['<Placemark>',
+    `<name>${escapeXml(name)}</name>`, `<address>${escapeXml(address)}</address>`, '<description>From Timeline</description>',
+    point ? `<Point><coordinates>${tuple(point)}</coordinates></Point>`
+      : `<LineString><altitudeMode>clampToGround</altitudeMode><coordinates>\n${line.map(tuple).join(' ')}\n</coordinates></LineString>`,
+    ...(stamp !== undefined ? [`<TimeStamp><when>${isoTime(stamp)}</when></TimeStamp>`] : []),
+    ...(span ? [`<TimeSpan><begin>${isoTime(span[0])}</begin><end>${isoTime(span[1])}</end></TimeSpan>`] : []),
+    '</Placemark>'].join('\n');
+  return ['<?xml version="1.0" encoding="UTF-8"?>',
+    '<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">',
+    '<Document>', '<name>Location history from 2019-05-04 to 2019-05-04</name>', '<open>1</open>',
+    '<Style id="track"><LineStyle><color>ff0000ff</color><width>4</width></LineStyle></Style>',
+    ...tracks.map(track), ...placemarks.map(placemark), '</Document>', '</kml>', ''].join('\n');
+}
+
+const escapeXml = (text) => text.replace(/[<>&"']/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;', "'": '&apos;' })[c]);
+
+// A GeoJSON FeatureCollection of Point features; `timeOf(point)` gives the properties that carry
+// its time (timestamp as ISO text by default); `others` are features added as they are.
+export function geojsonText(points, timeOf = (p) => ({ timestamp: isoTime(p.ms) }), others = []) {
+  const feature = (p) => ({ type: 'Feature', geometry: { type: 'Point', coordinates: [p.lon, p.lat, 38.5] },
+    properties: { ...timeOf(p), accuracy: 12, speed: 0.4, battery_level: 0.81 } });
+  return JSON.stringify({ type: 'FeatureCollection', features: [...points.map(feature), ...others] }, null, 2);
 }

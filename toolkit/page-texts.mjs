@@ -69,17 +69,21 @@ export const BIN_EMPTY = '휴지통이 비어 있습니다.';
 // it could not read), a cancelled one, a day's sources after its count line, a borrowed address.
 export const fromGoogle = (n) => `Google 타임라인에서 ${n}일의 기록을 가져왔습니다.`;
 export const fromGpx = (n) => `GPX 파일에서 ${n}일의 기록을 가져왔습니다.`;
+export const fromKml = (n) => `KML 파일에서 ${n}일의 기록을 가져왔습니다.`;
+export const fromGeojson = (n) => `GeoJSON 파일에서 ${n}일의 기록을 가져왔습니다.`;
+export const fromFiles = (files, n) => `파일 ${files}개에서 ${n}일의 기록을 가져왔습니다.`;
+export const noTimedPoint = (kind) => `시각이 있는 지점이 없는 ${kind} 파일입니다.`;
 export const keptApp = (k) => ` 앱 기록이 있는 ${k}일은 그대로 두었습니다.`;
 export const skipped = (m) => ` 읽을 수 없는 지점 ${m}개는 건너뛰었습니다.`;
 export const NOTHING_NEW = '새로 가져올 기록이 없습니다.';
 export const IMPORT_CANCELLED = '가져오기를 취소했습니다. 저장된 기록은 그대로입니다.';
 export const CUT_SHORT = '파일이 중간에 끊겼습니다.';
 export const NOT_UTF8 = '파일이 UTF-8 텍스트가 아닙니다.';
-export const NO_TAKEOUT = 'ZIP에 Google 위치 기록(Semantic Location History)이 없습니다.';
+export const NO_TAKEOUT = 'ZIP에 Google 위치 기록(Records.json, Semantic Location History)이 없습니다.';
 // A file's fault at a character (counted from 1), in JSON or XML.
 export const jsonFault = (n) => `JSON 형식이 올바르지 않습니다. (${n.toLocaleString('en-US')}번째 글자 부근)`;
 export const xmlFault = (n) => `XML 형식이 올바르지 않습니다. (${n.toLocaleString('en-US')}번째 글자 부근)`;
-export const SOURCES = { google: ' · Google 타임라인', gpx: ' · GPX' };
+export const SOURCES = { google: ' · Google 타임라인', gpx: ' · GPX', kml: ' · KML', geojson: ' · GeoJSON' };
 export const BORROWED = '가까운 기록의 주소';
 
 // The day's story: its summary line, and a stay as "머문 곳" lists it.

@@ -15,10 +15,13 @@ set(PAGE_SCRIPT
   script/archive-reader.js
   script/elsewhere-reader/kinds.js
   script/elsewhere-reader/reading.js
+  script/elsewhere-reader/geojson.js
   script/elsewhere-reader/json.js
   script/elsewhere-reader/points.js
   script/elsewhere-reader/places-and-times.js
   script/elsewhere-reader/gpx.js
+  script/elsewhere-reader/kml.js
+  script/elsewhere-reader/xml.js
   script/elsewhere-reader/takeout-zip.js
   script/store/shape.js
   script/store/reading.js
@@ -46,6 +49,7 @@ set(PAGE_SCRIPT
   script/elsewhere-import/days.js
   script/elsewhere-import/writing.js
   script/elsewhere-import/importing.js
+  script/elsewhere-import/choosing.js
   script/year-grid.js
   script/haunts.js
   script/span.js

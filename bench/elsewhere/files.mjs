@@ -1,12 +1,16 @@
 // The benchmark's files, written once into bench/out/ by streaming writes (never held whole):
 // a phone's Timeline.json of five years around Seoul (about 1.5 million path points, with
-// visits, activities and raw signals, as the phone exports them), and Takeout Records.json
-// files (pretty-printed as Takeout writes them) of about 1 GB and of a 100 MB piece of the same.
-import { createWriteStream, existsSync, mkdirSync, renameSync, statSync } from 'node:fs';
+// visits, activities and raw signals, as the phone exports them), Takeout Records.json files
+// (pretty-printed as Takeout writes them) of about 1 GB and of a 100 MB piece of the same, the
+// Takeout ZIP that holds the 1 GB one as Google sends it, and a thousand days of GPX, a file a
+// day and all in one file.
+import { createReadStream, createWriteStream, existsSync, mkdirSync, renameSync, statSync } from 'node:fs';
 import { once } from 'node:events';
 import { resolve } from 'node:path';
+import { createDeflateRaw, crc32 } from 'node:zlib';
+import { Readable, Transform } from 'node:stream';
 import { random } from '../../toolkit/days.mjs';
-import { timeline, record } from '../../toolkit/elsewhere-files.mjs';
+import { timeline, record, gpxTrackText } from '../../toolkit/elsewhere-files.mjs';
 
 const out = resolve(import.meta.dirname, '../out');
 const DAY = 86400000;
@@ -126,6 +130,111 @@ export async function recordsFile(bytes, name) {
     await put(']\n}\n');
   });
   return path;
+}
+
+// A Takeout ZIP as Google sends it: the Records.json at `records`, deflated, in its Korean folder,
+// beside the archive's own page. The file is streamed through deflate; each entry's sizes and
+// CRC follow its data (a data descriptor) and stand in the central directory.
+export async function takeoutFile(records, name) {
+  const path = resolve(out, name);
+  if (existsSync(path)) return path;
+  mkdirSync(out, { recursive: true });
+  const partial = path + '.part';
+  const file = createWriteStream(partial);
+  let offset = 0;
+  const put = async (bytes) => {
+    offset += bytes.length;
+    if (!file.write(bytes)) await once(file, 'drain');
+  };
+  const listed = [];
+  const entry = async (entryName, method, source) => {
+    const facts = { name: Buffer.from(entryName), method, at: offset, crc: 0, size: 0, packed: 0 };
+    await put(zipHeader(0x04034b50, facts));
+    const counted = source.pipe(new Transform({
+      transform(chunk, encoding, done) {
+        facts.crc = crc32(chunk, facts.crc);
+        facts.size += chunk.length;
+        done(null, chunk);
+      },
+    }));
+    for await (const chunk of method === 8 ? counted.pipe(createDeflateRaw()) : counted) {
+      facts.packed += chunk.length;
+      await put(chunk);
+    }
+    const descriptor = Buffer.alloc(16);
+    [0x08074b50, facts.crc, facts.packed, facts.size].forEach((value, k) => descriptor.writeUInt32LE(value, 4 * k));
+    await put(descriptor);
+    listed.push(facts);
+  };
+  await entry('Takeout/archive_browser.html', 0, Readable.from([Buffer.from('<!DOCTYPE html><html lang="ko"><title>Google 테이크아웃</title></html>')]));
+  await entry('Takeout/위치 기록/Records.json', 8, createReadStream(records, { highWaterMark: 1 << 20 }));
+  const directoryAt = offset;
+  for (const facts of listed) await put(zipHeader(0x02014b50, facts));
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(listed.length, 8);
+  end.writeUInt16LE(listed.length, 10);
+  end.writeUInt32LE(offset - directoryAt, 12);
+  end.writeUInt32LE(directoryAt, 16);
+  await put(end);
+  file.end();
+  await once(file, 'finish');
+  renameSync(partial, path);
+  return path;
+}
+
+// A local header (0x04034b50, its sizes and CRC left to the data descriptor) or a central
+// directory record (0x02014b50) of an entry; names in UTF-8 (flag 0x0800).
+function zipHeader(signature, { name, method, at, crc, size, packed }) {
+  const local = signature === 0x04034b50;
+  const head = Buffer.alloc(local ? 30 : 46);
+  head.writeUInt32LE(signature, 0);
+  let p = 4;
+  if (!local) head.writeUInt16LE(20, (p += 2) - 2);   // made by
+  head.writeUInt16LE(20, p);                          // needed to extract
+  head.writeUInt16LE(0x0808, p + 2);                  // data descriptor, UTF-8 names
+  head.writeUInt16LE(method, p + 4);
+  head.writeUInt32LE(0x58210000, p + 6);              // 2024-01-01 00:00
+  head.writeUInt32LE(local ? 0 : crc >>> 0, p + 10);
+  head.writeUInt32LE(local ? 0 : packed, p + 14);
+  head.writeUInt32LE(local ? 0 : size, p + 18);
+  head.writeUInt16LE(name.length, p + 22);
+  if (!local) head.writeUInt32LE(at, 42);
+  return Buffer.concat([head, name]);
+}
+
+// A thousand days of GPX around the owner's places, 1,000 points a day (one every 80 seconds from
+// 01:00 in Seoul), as other trackers write them: a file a day in a folder, and every day in one
+// file, a track segment a day. Answers the day files' paths, in order, and the one file's.
+export async function gpxDayFiles(days = 1000, perDay = 1000) {
+  const folder = resolve(out, `elsewhere-gpx-days-${days}-v1`);
+  const whole = resolve(out, `elsewhere-gpx-${days}-days-v1.gpx`);
+  const paths = Array.from({ length: days }, (_, day) => resolve(folder, `track-${String(day + 1).padStart(4, '0')}.gpx`));
+  if (existsSync(whole)) return { paths, whole };
+  mkdirSync(folder, { recursive: true });
+  const rand = random(1000);
+  const segments = [];
+  let [head, tail] = ['', ''];
+  for (let day = 0; day < days; day++) {
+    const start = START + day * DAY + 3600000;
+    let { lat, lon } = PLACES[day % PLACES.length];
+    const points = Array.from({ length: perDay }, (_, k) => {
+      lat += (rand() - 0.5) * 0.0004;
+      lon += (rand() - 0.5) * 0.0005;
+      return { lat: round(lat, 7), lon: round(lon, 7), ms: start + k * 80000 };
+    });
+    const text = gpxTrackText([points], { extras: false });
+    await writeFile(paths[day], async (put) => put(text));
+    const [from, to] = [text.indexOf('<trkseg>'), text.lastIndexOf('</trkseg>') + '</trkseg>'.length];
+    [head, tail] = [text.slice(0, from), text.slice(to)];
+    segments.push(text.slice(from, to));
+  }
+  await writeFile(whole, async (put) => {
+    await put(head);
+    for (const segment of segments) await put(segment + '\n');
+    await put(tail);
+  });
+  return { paths, whole };
 }
 
 export const sizeOf = (path) => statSync(path).size;

@@ -85,6 +85,30 @@ export async function benchArchive(name = 'repeating') {
     mkdirSync(out, { recursive: true });
     writeFileSync(path, await build(kind));
   }
+  return archiveFacts(name, path);
+}
+
+// Sixty of a phone's usual days (9,000 points each, so that sixty fit the import's limits), and
+// the archive of their first thirty, whose entries are those very bytes: the whole archive
+// imported over the half leaves thirty days as they are stored. Their facts, and the half's path.
+export async function halfStoredArchives() {
+  const [whole, half] = ['import-archive-sixty.zip', 'import-archive-sixty-half.zip'].map((file) => resolve(out, file));
+  if (!existsSync(half)) {
+    const entries = [];
+    for (const date of dates('2024-01-01', 60)) {
+      const points = KINDS.repeating.points(date).slice(0, 9000);
+      entries.push({ name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: await workbook(date, points) });
+    }
+    const bytes = zip(entries);
+    if (bytes.length > FILE_LIMIT || layout(bytes).reduce((n, e) => n + e.size, 0) > KEPT_LIMIT) throw new Error('sixty days do not fit the import\'s limits');
+    mkdirSync(out, { recursive: true });
+    writeFileSync(whole, bytes);
+    writeFileSync(half, zip(entries.slice(0, 60)));
+  }
+  return { whole: archiveFacts('sixty days, thirty of them stored,', whole), half };
+}
+
+function archiveFacts(name, path) {
   const bytes = readFileSync(path);
   const entries = layout(bytes);
   const routes = entries.filter((e) => e.name.startsWith('routes/'));

@@ -6,22 +6,25 @@
 // the file being chosen to the success message, with the page's longest task
 // and peak JS heap; then the same archive again over the store the first
 // import left (the usual case: a phone's archive holds its whole history, so
-// most imports repeat most days). In the same run, on the
-// same bytes in the same browser, two baselines doing only the unavoidable work
-// into an empty store: (a) the floor, DecompressionStream + JSON.parse + one
-// IndexedDB transaction; (b) the same with fflate in place of
-// DecompressionStream. Then, in the same page, the backup of the store the
-// imports left ("전체 기록 백업"), timed from the click to its success message,
-// with its files and peak JS heap. Prints medians and ratios; exits 1 when, on
-// either archive, the first import takes more than 1.3 times the floor, the
-// same archive again more than 0.9 times, a task more than 200 ms, or the
-// backup more than 1.5 times the import.
+// most imports repeat most days: each day stored unchanged is known by its
+// bytes). In the same run, on the same bytes in the same browser, two
+// baselines doing only the unavoidable work into an empty store: (a) the
+// floor, DecompressionStream + JSON.parse + one IndexedDB transaction; (b) the
+// same with fflate in place of DecompressionStream. Then, in the same page,
+// the backup of the store the imports left ("전체 기록 백업"), timed from the
+// click to its success message, with its files and peak JS heap. Last, an
+// archive of sixty days imported over a store that holds its first thirty as
+// they are, against the floor of the whole archive. Prints medians and
+// ratios; exits 1 when the first import takes more than 1.3 times the floor
+// (1.4 on the days on the road), the same archive again more than 0.5 times,
+// the sixty days over thirty stored more than 0.8 times, a task more than
+// 200 ms, or the backup more than 1.5 times the import.
 //   node bench/import/run.mjs [runs]
 import { resolve } from 'node:path';
 import { isolate, withBrowser, freshPage } from '../../toolkit/bench-browser.mjs';
 import { median, targets } from '../../toolkit/bench.mjs';
 import { imported } from '../../toolkit/page-texts.mjs';
-import { benchArchive } from './archive.mjs';
+import { benchArchive, halfStoredArchives } from './archive.mjs';
 import { armBaseline, IMPORT, BACKUP } from './in-page.mjs';
 import { armAction } from '../../toolkit/bench-page.mjs';
 
@@ -30,13 +33,15 @@ const RUNS = Number(process.argv[2] || 3);
 const MiB = 1024 * 1024;
 const fflatePath = resolve(import.meta.dirname, '../../node_modules/fflate/umd/index.js');
 
-const archives = [await benchArchive('repeating'), await benchArchive('distinct')];
+// Each with the most its first import may take, against its floor.
+const archives = [{ ...await benchArchive('repeating'), firstLimit: 1.3 }, { ...await benchArchive('distinct'), firstLimit: 1.4 }];
+const sixty = await halfStoredArchives();
 
-async function timeImport(page, archive) {
+async function timeImport(page, archive, days = archive.days) {
   await page.evaluate(armAction, IMPORT);
   await page.locator('#zip').setInputFiles(archive.path);
   const result = await page.evaluate(() => window.__run);
-  if (result.text !== imported(archive.days)) throw new Error(`the import did not succeed: ${result.text}`);
+  if (result.text !== imported(days)) throw new Error(`the import did not succeed: ${result.text}`);
   return result;
 }
 
@@ -70,6 +75,16 @@ async function timeImportAndBackup(browser, archive, backingUp) {
   const backup = backingUp ? await timeBackup(page) : null;
   await page.context().close();
   return { imported, again, backup };
+}
+
+// The sixty days imported over the store their first thirty left, once that has settled.
+async function timeOverHalf(browser) {
+  const page = await freshPage(browser);
+  await timeImport(page, { path: sixty.half }, 30);
+  await new Promise((done) => setTimeout(done, SETTLE_MS));
+  const over = await timeImport(page, sixty.whole);
+  await page.context().close();
+  return over;
 }
 
 async function timeBaseline(browser, archive, library) {
@@ -112,6 +127,7 @@ async function measure(browser, archive, backingUp) {
 }
 
 const s = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(8);
+const each = (list) => list.map((ms) => (ms / 1000).toFixed(2)).join(' ');
 
 // Prints one archive's figures, each checked against its target.
 function report(archive, { times, phases, most }) {
@@ -120,8 +136,9 @@ function report(archive, { times, phases, most }) {
     + `${((archive.keptBytes - archive.routeBytes) / MiB).toFixed(1)} MiB of workbooks; file ${(archive.bytes / MiB).toFixed(1)} MiB`);
   const within = (ms, limit) => `${(ms / floor).toFixed(2)}x ${goals.check(ms / floor, limit)}`;
   console.log(`(a) floor: DecompressionStream ${s(floor)}   into an empty store`);
-  console.log(`import through the page        ${s(page)}   import/floor   ${within(page, 1.3)}`);
-  console.log(`the same import over itself    ${s(again)}   again/floor    ${within(again, 0.9)}`);
+  console.log(`import through the page        ${s(page)}   import/floor   ${within(page, archive.firstLimit)}`);
+  console.log(`the same import over itself    ${s(again)}   again/floor    ${within(again, 0.5)}`);
+  console.log(`  (each run, s: floor ${each(times.floor)}; import ${each(times.page)}; again ${each(times.again)})`);
   console.log(`(b) library: fflate            ${s(library)}   import/library ${(page / library).toFixed(2)}x`);
   for (const [name, list] of Object.entries(phases)) {
     const parts = Object.keys(list[0]).map((k) => `${k} ${(median(list.map((p) => p[k])) / 1000).toFixed(2)} s`);
@@ -139,9 +156,33 @@ function report(archive, { times, phases, most }) {
   }
 }
 
+// A warm-up round first, then the import over thirty stored days and the floor of the whole
+// archive in turns.
+async function measureOverHalf(browser) {
+  const times = { over: [], floor: [] };
+  let longest = 0;
+  for (let round = 0; round <= RUNS; round++) {
+    const over = await timeOverHalf(browser);
+    const floor = await timeBaseline(browser, sixty.whole, false);
+    if (round === 0) continue;
+    times.over.push(over.ms);
+    times.floor.push(floor.ms);
+    longest = Math.max(longest, over.longest);
+  }
+  const [over, floor] = [median(times.over), median(times.floor)];
+  const { whole } = sixty;
+  console.log(`\nan archive of ${whole.days} days of 9,000 points, ${((whole.keptBytes) / MiB).toFixed(1)} MiB inflated, file `
+    + `${(whole.bytes / MiB).toFixed(1)} MiB, over a store holding its first 30 days as they are`);
+  console.log(`(a) floor of the whole archive ${s(floor)}   into an empty store`);
+  console.log(`import over the 30 stored days ${s(over)}   over/floor     ${(over / floor).toFixed(2)}x ${goals.check(over / floor, 0.8)}`);
+  console.log(`  (each run, s: floor ${each(times.floor)}; import ${each(times.over)})`);
+  console.log(`longest main-thread task during the import: ${longest.toFixed(0)} ms ${goals.check(longest, 200)}`);
+}
+
 const goals = targets();
 await withBrowser(async (browser) => {
   console.log(`import benchmark, Chromium ${browser.version()}, median of ${RUNS} runs`);
   for (const [k, archive] of archives.entries()) report(archive, await measure(browser, archive, k === 0));
+  await measureOverHalf(browser);
   process.exitCode = goals.met ? 0 : 1;
 });

@@ -18,12 +18,16 @@ function sha256(bytes) {
   return crypto.subtle.digest('SHA-256', bytes);
 }
 
-// An entry's hash: the SHA-256 of its bytes as they lie in the archive, followed by its method.
-// One entry's is another's only where both hold the same content (the same bytes inflate alike),
-// and hashing the deflated bytes costs a tenth of hashing what they inflate to. (The same day
-// deflated otherwise gets another fingerprint, and is then written again: nothing is lost.)
-function entryHash(data, method) {
-  return sha256(data).then((hash) => sha256(Uint8Array.of(...new Uint8Array(hash), method)));
+// An entry's hash: the SHA-256 of its bytes as they lie in the archive, followed by its method and
+// its declared size. One entry's is another's only where both hold the same content, declared
+// alike (the same bytes inflate alike), and hashing the deflated bytes costs a tenth of hashing
+// what they inflate to. (The same day deflated otherwise gets another fingerprint, and is then
+// written again: nothing is lost.)
+function entryHash(data, method, size) {
+  const tail = new DataView(new ArrayBuffer(10));
+  tail.setUint16(0, method, true);
+  tail.setFloat64(2, size, true);
+  return sha256(data).then((hash) => sha256(new Uint8Array([...new Uint8Array(hash), ...new Uint8Array(tail.buffer)])));
 }
 
 // The fingerprint from the promises of its entries' hashes.
@@ -38,44 +42,83 @@ async function fingerprint(...parts) {
 // Reads a record archive in memory and returns its day records, or throws with one message.
 // progress(share) hears how much of the work is done, from 0 to 1: reading the entries is the
 // first half, checking the route files the second. offer(day, print) is handed each day made, as
-// soon as its route file is found sound, with the promise of its fingerprint.
-async function readArchive(file, progress = () => {}, offer = () => {}) {
+// soon as its route file is found sound, with the promise of its fingerprint. `known(first,
+// last)`, the stored digests' prints by date from one date to another (printsBetween), lets a day
+// of the phone's whose stored
+// fingerprint is that of its entries be known from their deflated bytes alone: it is not inflated,
+// parsed or checked again (the same bytes, declared alike, were found sound when they were
+// stored), and comes back as { date, same: true }, which nothing need write. (Where the prints
+// cannot be read, no day is known: a store that does not open fails the save, not the reading.)
+async function readArchive(file, progress = () => {}, offer = () => {}, known = null) {
   if (!file || file.size > MAX_ARCHIVE) fail('50 MB 이하의 기록 ZIP을 선택해 주세요.');
   const bytes = new Uint8Array(await file.arrayBuffer());
   const view = new DataView(bytes.buffer);
   const end = endRecordAt(view);
   if (end < 0) fail(ZIP_UNSURE);
-  const hashes = new Map();
-  const kept = await readEntries(bytes, view, end, hashes, (share) => progress(share / 2));
-  return pairDays(kept, hashes, (share) => progress(0.5 + share / 2), offer);
+  const { entries, failure } = keptEntries(bytes, view, end);
+  const hashes = new Map(entries.map(({ name, data, method, size }) => [name, entryHash(data, method, size)]));
+  const same = await sameDays(entries, hashes, known);
+  const kept = await inflateEntries(entries, same, (share) => progress(share / 2));
+  if (failure) throw failure;
+  return pairDays(entries, kept, hashes, same, (share) => progress(0.5 + share / 2), offer);
 }
 
-// Walks the central directory and keeps the route files and day workbooks, inflated, and the
-// promises of their entries' hashes (in `hashes`).
-async function readEntries(bytes, view, end, hashes, progress) {
+// Walks the central directory and keeps the route files and day workbooks, as their bytes lie in
+// the archive, until one of them breaks the archive's rules: that failure is answered beside the
+// entries before it, whose own failures (in inflating them) come first.
+function keptEntries(bytes, view, end) {
   const at = view.getUint32(end + 16, true);
   if (at > end) fail(ZIP_LIST_BROKEN);
   // A record's name or comment may run into the end record, as the phone's archives allow.
-  const entries = directoryEntries(new DataView(bytes.buffer, at), view.getUint16(end + 10, true), utf8, end - at);
-  const kept = new Map();
+  const listed = directoryEntries(new DataView(bytes.buffer, at), view.getUint16(end + 10, true), utf8, end - at);
+  const entries = [];
+  const names = new Set();
   let total = 0;
-  for (const [i, { name, method, packed, size, local }] of entries.entries()) {
-    if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name)) continue;
-    total += size;
-    if (size > MAX_ENTRY || total > MAX_KEPT || local + 30 > bytes.length || kept.has(name)
-      || view.getUint32(local, true) !== 0x04034b50) fail('지원 범위를 벗어난 ZIP 항목입니다.');
-    const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
-    if (start + packed > bytes.length) fail(ZIP_ENTRY_BROKEN);
-    const data = bytes.subarray(start, start + packed);
-    hashes.set(name, entryHash(data, method));
-    if (method === 8) kept.set(name, await inflate(data, size));
-    else if (method === 0 && packed === size) kept.set(name, data);
-    else fail(ZIP_UNSUPPORTED);
-    progress((i + 1) / entries.length);
+  try {
+    for (const { name, method, packed, size, local } of listed) {
+      if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name)) continue;
+      total += size;
+      if (size > MAX_ENTRY || total > MAX_KEPT || local + 30 > bytes.length || names.has(name)
+        || view.getUint32(local, true) !== 0x04034b50) fail('지원 범위를 벗어난 ZIP 항목입니다.');
+      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      if (start + packed > bytes.length) fail(ZIP_ENTRY_BROKEN);
+      if (method !== 8 && (method !== 0 || packed !== size)) fail(ZIP_UNSUPPORTED);
+      names.add(name);
+      entries.push({ name, method, size, data: bytes.subarray(start, start + packed) });
+    }
+  } catch (failure) {
+    return { entries, failure };
+  }
+  return { entries, failure: null };
+}
+
+// The dates whose route file and workbook are, by their hashes, those of the phone's day stored
+// under that date (its digest's print). Only the hashes of stored dates are waited for.
+async function sameDays(entries, hashes, known) {
+  const dates = entries.filter(({ name }) => ROUTE_NAME.test(name)).map(({ name }) => dayOf(name)).sort();
+  const prints = known && dates.length ? await known(dates[0], dates.at(-1)).catch(() => null) : null;
+  const stored = dates.filter((date) => prints?.get(date)?.print && !prints.get(date).sources && hashes.has('excel/Wayloom_' + date + '.xlsx'));
+  const mine = await Promise.all(stored.map((date) => fingerprint(hashes.get('routes/' + date + '.json'), hashes.get('excel/Wayloom_' + date + '.xlsx'))));
+  return new Set(stored.filter((date, k) => mine[k] === prints.get(date).print));
+}
+
+// The kept entries inflated (a stored one as it lies), by name; the entries of days known the
+// same are left as they are.
+async function inflateEntries(entries, same, progress) {
+  const kept = new Map();
+  for (const [k, { name, method, size, data }] of entries.entries()) {
+    progress((k + 1) / entries.length);
+    if (!name.startsWith('imported/') && same.has(dayOf(name))) continue;
+    kept.set(name, method === 8 ? await inflate(data, size) : data);
     // Inflating goes on in promise callbacks, which the page cannot paint between.
     await nextTask();
   }
   return kept;
+}
+
+// The date a route file's or workbook's name holds.
+function dayOf(name) {
+  return name.startsWith('routes/') ? name.slice(7, 17) : name.slice(14, 24);
 }
 
 // Inflates into a buffer of exactly the declared size and stops at the first byte beyond it.
@@ -110,13 +153,18 @@ async function feedPieces(writer, data) {
 
 // Every entry is read before any route file is parsed; each route file needs its workbook.
 // Between two days the page gets a turn to paint, and the bytes of a day made are let go; the
-// days' fingerprints are finished meanwhile, off the page's thread.
-async function pairDays(kept, hashes, progress, offer) {
-  const routes = [...kept.keys()].filter((name) => name.startsWith('routes/'));
+// days' fingerprints are finished meanwhile, off the page's thread. A day known the same stands
+// by its date alone.
+async function pairDays(entries, kept, hashes, same, progress, offer) {
+  const routes = entries.map(({ name }) => name).filter((name) => name.startsWith('routes/'));
   const imported = [...kept.keys()].filter((name) => name.startsWith('imported/'));
   const days = [];
   const prints = [];
   for (const name of routes) {
+    if (same.has(dayOf(name))) {
+      days.push({ date: dayOf(name), same: true });
+      continue;
+    }
     const file = JSON.parse(utf8.decode(kept.get(name)));
     if (!checkRoute(file, name)) fail('이동 기록 형식이 올바르지 않습니다.');
     const bookName = 'excel/Wayloom_' + file.date + '.xlsx';

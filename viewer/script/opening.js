@@ -41,7 +41,7 @@
 // and to the tests):
 // addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS, draftDays,
 // draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate, getByDate, getDates,
-// getDays, importElsewhere, instantOf, isDayRecord, isSemanticName, listZip, mapView,
-// neighbourDate, newChunks, newGathering, readArchive, readElsewhere, readStore, readStoredDates,
-// refresh, restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer,
-// startDrafting, stopDrafting, tellStory, toggleCalendar.
+// getDays, importFiles, instantOf, isDayRecord, isTakeoutName, listZip, mapView, neighbourDate,
+// newChunks, newGathering, readArchive, readElsewhere, readStore, readStoredDates, refresh,
+// restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer, startDrafting,
+// stopDrafting, tellStory, toggleCalendar.

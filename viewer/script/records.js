@@ -112,7 +112,7 @@ function isDayRecord(record) {
 }
 
 // The sources a day brought from elsewhere names, and how the page names them.
-const SOURCE_NAMES = { google: 'Google 타임라인', gpx: 'GPX' };
+const SOURCE_NAMES = { google: 'Google 타임라인', gpx: 'GPX', kml: 'KML', geojson: 'GeoJSON' };
 
 // A hash of the seconds that instants fall in, in their order (a day from elsewhere holds one point
 // a second): two days from elsewhere with the same one hold points of the same seconds. The

@@ -4,7 +4,7 @@
 import { testOnSharedPage as test, expect } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
 import { zip } from '../../toolkit/zip.mjs';
-import { CUT_SHORT, UNKNOWN_KIND, NOT_UTF8, NO_TAKEOUT, MESSAGES, jsonFault, xmlFault } from '../../toolkit/page-texts.mjs';
+import { CUT_SHORT, UNKNOWN_KIND, NOT_UTF8, NO_TAKEOUT, MESSAGES, jsonFault, xmlFault, noTimedPoint } from '../../toolkit/page-texts.mjs';
 
 const A = { lat: 37.5665123, lon: 126.9780456 };
 const B = { lat: 35.1795543, lon: 129.0756416 };
@@ -66,10 +66,13 @@ function pageHelpers() {
   });
   window.bytesFrom = bytesOf;
   window.recorder = () => {
-    const heard = { points: [], skips: 0, progress: [] };
+    const heard = { points: [], skips: 0, progress: [], kinds: [] };
     heard.sink = {
-      point: (ms, lat, lon, place) => heard.points.push(place ? [new Date(ms).toISOString(), lat, lon, place]
-        : [new Date(ms).toISOString(), lat, lon]),
+      kind: (kind) => heard.kinds.push(kind),
+      point: (ms, lat, lon, place) => {
+        heard.early ||= !heard.kinds.length;
+        heard.points.push(place ? [new Date(ms).toISOString(), lat, lon, place] : [new Date(ms).toISOString(), lat, lon]);
+      },
       skip: () => heard.skips++,
       progress: (done, total) => heard.progress.push([done, total]),
     };
@@ -85,6 +88,8 @@ function pageHelpers() {
     const heard = window.recorder();
     try {
       const kind = await readElsewhere(file, heard.sink);
+      // The sink hears the kind before any point, and only the kind read.
+      if (heard.early || heard.kinds.some((told) => told !== kind)) return { error: `told ${heard.kinds} of a file of ${kind}` };
       return { kind, points: heard.points, skips: heard.skips, progress: heard.progress };
     } catch (error) {
       return { error: `${error.name}: ${error.message}`, points: heard.points, skips: heard.skips };
@@ -196,7 +201,7 @@ test.describe('Takeout\'s Semantic month files', () => {
 });
 
 test.describe('GPX', () => {
-  test('track points with their time; waypoints and route points are not a track', async ({ page }) => {
+  test('track points, route points and waypoints with their time', async ({ page }) => {
     const track = [at(A, T), at(B, T + MIN)];
     // The page's own export: seven decimals, a desc after the time, escaped text.
     const ours = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -204,6 +209,7 @@ test.describe('GPX', () => {
       '<trk><name>2019-05-04</name>', '<trkseg>',
       `<trkpt lat="${A.lat.toFixed(7)}" lon="${A.lon.toFixed(7)}"><time>${iso(T)}</time><desc>서울 &amp; 중구 · 세종대로 110</desc></trkpt>`,
       '</trkseg>', '</trk>', '</gpx>', ''].join('\n');
+    const UNTIMED = `Error: ${noTimedPoint('GPX')}`;
     await expectCases(page, [
       { name: 'GPX 1.1', file: F.gpxTrackText([track]), kind: 'gpx', points: track.map((p) => heard(p, p.ms)) },
       { name: 'GPX 1.0', file: F.gpxTrackText([track], { version: '1.0' }), kind: 'gpx', points: track.map((p) => heard(p, p.ms)) },
@@ -211,14 +217,91 @@ test.describe('GPX', () => {
         points: track.map((p) => heard(p, p.ms)) },
       { name: 'a track point without a time', file: F.gpxTrackText([[A, track[1]]]), kind: 'gpx', points: [heard(B, T + MIN)], skips: 1 },
       { name: 'the page\'s own export', file: ours, kind: 'gpx', points: [heard(A, T)] },
+      // gpsbabel writes a table of places and times as waypoints; a waypoint without time is a place, passed over.
+      { name: 'timed waypoints alone', file: F.gpxTrackText([], { waypoints: [...track, C] }), kind: 'gpx', points: track.map((p) => heard(p, p.ms)) },
+      { name: 'a route\'s timed points, then a track', file: F.gpxTrackText([[at(C, T + 2 * MIN)]], { routes: [track, [A]] }), kind: 'gpx',
+        points: [heard(A, T), heard(B, T + MIN), heard(C, T + 2 * MIN)] },
     ]);
+    const untimed = [
+      ['a track of points without time', F.gpxTrackText([[A, B]])],
+      ['waypoints and a route without time', F.gpxTrackText([], { waypoints: [A], routes: [[B, C]] })],
+      ['no point at all', F.gpxTrackText([[]], { extras: false })],
+    ];
+    for (const [name, file] of untimed) expect((await read(page, file)).error, name).toBe(UNTIMED);
+  });
+});
+
+test.describe('KML', () => {
+  const track = [at(A, T), at(B, T + MIN), at(C, T + 2 * MIN)];
+  const heardTrack = track.map((p) => heard(p, p.ms));
+  const seoul = { ...A, name: '서울역 & 광장', address: '서울 용산구 한강대로 405' };
+  const UNTIMED = `Error: ${noTimedPoint('KML')}`;
+
+  test('a gx:Track\'s instants and places, in turns or every instant first', async ({ page }) => {
+    // The k-th when with the k-th gx:coord; an instant left without its place is counted.
+    const unpaired = F.kmlText({ tracks: [track] }).replace(/<gx:coord>[^<]*<\/gx:coord>\n<ExtendedData>/, '<ExtendedData>');
+    await expectCases(page, [
+      { name: 'as Timeline wrote a day', file: F.kmlText({ tracks: [track] }), kind: 'kml', points: heardTrack },
+      { name: 'as KML\'s reference shows it', file: F.kmlText({ tracks: [track] }, { firstTimes: true }), kind: 'kml', points: heardTrack },
+      { name: 'two tracks', file: F.kmlText({ tracks: [track.slice(0, 1), track.slice(1)] }), kind: 'kml', points: heardTrack },
+      { name: 'an instant without its place', file: unpaired, kind: 'kml', points: heardTrack.slice(0, 2), skips: 1 },
+    ]);
+  });
+
+  test('timed placemarks: a stamped point, a stay over a span, a move from its first place to its last', async ({ page }) => {
+    const named = { name: seoul.name, address: seoul.address };
+    await expectCases(page, [
+      { name: 'a point at its TimeStamp', file: F.kmlText({ placemarks: [{ point: B, stamp: T }] }), kind: 'kml', points: [heard(B, T)] },
+      { name: 'a stay: its place at the span\'s begin and end, named', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ point: seoul, span: [T, T + 30 * MIN], name: seoul.name, address: seoul.address }] }),
+        points: [heard(A, T, named), heard(A, T + 30 * MIN, named)] },
+      { name: 'a move: the line\'s first place at the begin, its last at the end, not named', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ line: [A, C, B], span: [T, T + 9 * MIN], name: 'Walking' }] }),
+        points: [heard(A, T), heard(B, T + 9 * MIN)] },
+      { name: 'an untimed placemark is a place, passed over', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ point: C }, { point: B, stamp: T }] }), points: [heard(B, T)] },
+      { name: 'a day as Timeline wrote it: a stay, a move, a stay', kind: 'kml',
+        file: F.kmlText({ placemarks: [{ point: A, span: [T, T + MIN] }, { line: [A, B], span: [T + MIN, T + 5 * MIN] },
+          { point: B, span: [T + 5 * MIN, T + 9 * MIN] }] }),
+        points: [heard(A, T), heard(A, T + MIN), heard(A, T + MIN), heard(B, T + 5 * MIN), heard(B, T + 5 * MIN), heard(B, T + 9 * MIN)] },
+    ]);
+    const untimed = [['an empty document', F.kmlText({})], ['untimed placemarks', F.kmlText({ placemarks: [{ point: A }, { line: [A, B] }] })]];
+    for (const [name, file] of untimed) expect((await read(page, file)).error, name).toBe(UNTIMED);
+  });
+});
+
+test.describe('GeoJSON', () => {
+  const UNTIMED = `Error: ${noTimedPoint('GeoJSON')}`;
+
+  test('Point features with a time in their properties: timestamp as ISO or seconds, time, date', async ({ page }) => {
+    const points = [at(A, T), at(B, T + MIN + 500)];
+    const heardPoints = points.map((p) => heard(p, p.ms));
+    const times = [
+      ['timestamp as ISO text', (p) => ({ timestamp: F.isoTime(p.ms, 540) })],
+      ['timestamp in seconds', (p) => ({ timestamp: p.ms / 1000 })],
+      ['timestamp in seconds, as text', (p) => ({ timestamp: String(p.ms / 1000) })],
+      ['timestamp in milliseconds', (p) => ({ timestamp: p.ms })],
+      ['time', (p) => ({ time: F.isoTime(p.ms) })],
+      ['date', (p) => ({ date: F.isoTime(p.ms, -420) })],
+    ];
+    await expectCases(page, times.map(([name, timeOf]) => ({ name, file: F.geojsonText(points, timeOf), kind: 'geojson', points: heardPoints })));
+    const line = { type: 'Feature', geometry: { type: 'LineString', coordinates: [[C.lon, C.lat], [A.lon, A.lat]] }, properties: { time: iso(T) } };
+    await expectCases(page, [
+      { name: 'a point without a time is counted; a line is passed over', kind: 'geojson',
+        file: F.geojsonText([...points, at(C, T)], (p) => (p.lat === C.lat ? { name: 'C' } : { time: iso(p.ms) }), [line]),
+        points: heardPoints, skips: 1 },
+    ]);
+    const untimed = [['points without time', F.geojsonText(points, () => ({}))], ['no feature', F.geojsonText([])],
+      ['a feature of no geometry', '{"type": "FeatureCollection", "features": [{"type": "Feature"}]}']];
+    for (const [name, file] of untimed) expect((await read(page, file)).error, name).toBe(UNTIMED);
   });
 });
 
 test('the same place as degrees, geo:, E7 and GPX gives the same coordinates', async ({ page }) => {
   const files = [F.timelineText({ rawSignals: [F.timeline.position(at(C, T))] }), F.iosText([F.ios.visit(C, T, T)]),
     F.recordsText([at(C, T)]), F.semanticText([F.semantic.placeVisit({ ...C, name: '', address: '' }, T, T)]),
-    F.gpxTrackText([[at(C, T)]])];
+    F.gpxTrackText([[at(C, T)]]), F.kmlText({ tracks: [[at(C, T)]] }), F.kmlText({ placemarks: [{ point: C, stamp: T }] }),
+    F.geojsonText([at(C, T)])];
   for (const file of files) {
     const { points } = await read(page, file);
     expect(points.map(([, lat, lon]) => [lat, lon]), file.slice(0, 60)).toContainEqual([C.lat, C.lon]);
@@ -250,6 +333,8 @@ test('a damaged, cut or unknown file fails with what is wrong and where', async 
   const ios = F.iosText([F.ios.visit(A, T, T), F.ios.visit(B, T, T)]);
   const records = F.recordsText([at(A, T), at(B, T)]);
   const gpx = F.gpxTrackText([[at(A, T), at(B, T)]]);
+  const kml = F.kmlText({ tracks: [[at(A, T), at(B, T)]] });
+  const geojson = F.geojsonText([at(A, T), at(B, T)]);
   const json = (text, fault) => `Error: ${jsonFault(where(text, fault))}`;
   const xml = (text, fault) => `Error: ${xmlFault(where(text, fault))}`;
   const broken = {
@@ -281,8 +366,11 @@ test('a damaged, cut or unknown file fails with what is wrong and where', async 
     ['text that is not UTF-8', Buffer.concat([Buffer.from('{"locations": ["'), Buffer.from([0xc3, 0x28]), Buffer.from('"]}')]),
       `Error: ${NOT_UTF8}`],
     ['plain text', 'lat,lon,time\n37.5,126.9,2019-05-04', `Error: ${UNKNOWN_KIND}`],
-    ['KML', '<?xml version="1.0"?><kml xmlns="http://www.opengis.net/kml/2.2"><Document/></kml>', `Error: ${UNKNOWN_KIND}`],
-    ['JSON of another kind', '{"type": "FeatureCollection", "features": [{"type": "Feature"}]}', `Error: ${UNKNOWN_KIND}`],
+    ['XML of another kind', '<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0"/></svg>', `Error: ${UNKNOWN_KIND}`],
+    ['JSON of another kind', '{"type": "Topology", "objects": {"places": {"type": "GeometryCollection", "geometries": []}}}', `Error: ${UNKNOWN_KIND}`],
+    ['KML cut inside a track', kml.slice(0, kml.indexOf('<gx:coord>') + 14), `Error: ${CUT_SHORT}`],
+    ['KML whose tags do not nest', kml.replace('</gx:Track>', '</Track>'), xml(kml.replace('</gx:Track>', '</Track>'), '</Track>')],
+    ['GeoJSON cut inside a feature', geojson.slice(0, geojson.indexOf('"properties"')), `Error: ${CUT_SHORT}`],
     ['an empty file', '', `Error: ${UNKNOWN_KIND}`],
   ];
   // Where a piece of the stream ends right after an element, the text after it is checked alone.
@@ -306,7 +394,9 @@ test('read in pieces of any size, escapes and Korean split anywhere, the points 
   const gpx = F.gpxTrackText([[at(A, T), at(B, T), at(C, T)]])
     .replace('<trkseg>', '<trkseg><!-- 주석 > < --><desc><![CDATA[<b>서울 & 부산</b>]]></desc>')
     .replace('<ele>', '<desc>&#xC11C;&#50872; &lt;&amp;&gt;</desc><ele>');
-  for (const text of [file, semantic, gpx]) {
+  const kml = F.kmlText({ tracks: [[at(A, T), at(B, T + MIN)]], placemarks: [{ point: C, span: [T, T + MIN], name: tricky.name, address: tricky.address }] });
+  const geojson = F.geojsonText([at(A, T), at(B, T), at(C, T + MIN)], (p) => ({ time: iso(p.ms), note: tricky.name }));
+  for (const text of [file, semantic, gpx, kml, geojson]) {
     const whole = await read(page, text);
     expect(whole.points.length, text.slice(0, 40)).toBeGreaterThan(2);
     for (const pieces of [1, 2, 3, 5, 64]) {
@@ -384,7 +474,9 @@ test('a file is streamed: one whose text() and arrayBuffer() throw is still read
 test('the kind is told by the content, not the name', async ({ page }) => {
   const gpx = await read(page, F.gpxTrackText([[at(A, T)]]), { name: 'Timeline.json' });
   const timeline = await read(page, F.timelineText({ semanticSegments: [F.timeline.visit(A, T, T)] }), { name: 'track.gpx' });
-  expect([gpx.kind, timeline.kind]).toEqual(['gpx', 'google']);
+  const kml = await read(page, F.kmlText({ tracks: [[at(A, T)]] }), { name: 'points.geojson' });
+  const geojson = await read(page, F.geojsonText([at(A, T)]), { name: 'day.kml' });
+  expect([gpx.kind, timeline.kind, kml.kind, geojson.kind]).toEqual(['gpx', 'google', 'kml', 'geojson']);
 });
 
 test.describe('stopping', () => {
@@ -426,48 +518,64 @@ test.describe('the Takeout ZIP', () => {
   const may = Date.UTC(2019, 4, 2);
   const december = Date.UTC(2018, 11, 30);
 
-  test('its Semantic month files in folders of any language are read, oldest first; nothing else in it', async ({ page }) => {
+  test('its Records.json and Semantic month files, in folders of any language, are read: Records first, months oldest first; nothing else', async ({ page }) => {
     const archive = zip([
       { name: 'Takeout/archive_browser.html', data: '<html></html>' },
       { name: 'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json', data: month(seoul, may) },
       { name: 'Takeout/Location History/Semantic Location History/2018/2018_DECEMBER.json', data: month(busan, december), store: true },
-      { name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(C, T)]) },
+      { name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(C, T), at(A, T + MIN)]) },
+      { name: 'Takeout/위치 기록/Settings.json', data: '{"deviceSettings": []}' },
+      { name: 'Takeout/위치 기록/Timeline Edits.json', data: '{"timelineEdits": []}' },
+      { name: 'Takeout/Google 포토/IMG_0001.jpg', data: Buffer.from([0xff, 0xd8, 0xff, 0xe0]), store: true },
     ]);
     const result = await read(page, archive, { name: 'takeout-20240101.zip' });
     const place = ({ name, address }) => ({ name, address });
+    const e7 = (p) => ({ lat: F.e7(p.lat) / 1e7, lon: F.e7(p.lon) / 1e7 });
     expect(result).toEqual({
       kind: 'google', skips: 0, progress: expect.any(Array),
-      points: [heard(B, december, place(busan)), heard(B, december + MIN, place(busan)), heard(A, may, place(seoul)),
-        heard(A, may + MIN, place(seoul))],
+      points: [heard(e7(C), T), heard(e7(A), T + MIN), heard(B, december, place(busan)), heard(B, december + MIN, place(busan)),
+        heard(A, may, place(seoul)), heard(A, may + MIN, place(seoul))],
     });
+    const size = archive.length - 22;   // the progress counts the entries' deflated bytes, not the whole file
+    expect(result.progress.at(-1)[0]).toBe(result.progress.at(-1)[1]);
+    expect(result.progress.at(-1)[1]).toBeLessThan(size);
   });
 
-  test('a ZIP without Semantic files is not ours to read; a damaged one says so', async ({ page }) => {
+  test('a ZIP of Records.json alone is Google\'s; one of neither is not ours to read; a damaged one says so', async ({ page }) => {
+    const records = zip([{ name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(C, T)]) }]);
+    expect(await read(page, records)).toEqual({ kind: 'google', skips: 0, progress: expect.any(Array), points: [heard({ lat: F.e7(C.lat) / 1e7, lon: F.e7(C.lon) / 1e7 }, T)] });
     const phone = zip([{ name: 'routes/2019-05-04.json', data: '{}' }, { name: 'excel/Wayloom_2019-05-04.xlsx', data: 'x' }]);
     const semantic = zip([{ name: 'Takeout/Location History/Semantic Location History/2019/2019_MAY.json', data: month(seoul, may) }]);
     // A deflate block of the reserved type.
     const damaged = zip([{ name: 'Takeout/Location History/Semantic Location History/2019/2019_MAY.json', data: 'x', raw: [0xff, 0xff] }]);
+    const gpxInside = zip([{ name: 'Takeout/위치 기록/Records.json', data: F.gpxTrackText([[at(A, T)]]) }]);
     const cases = [
       ['the phone\'s own archive', phone, `NotElsewhere: ${NO_TAKEOUT}`],
       ['damaged deflated data', damaged, `Error: ${MESSAGES.entry}`],
       ['cut before its end record', semantic.subarray(0, semantic.length - 10), `Error: ${MESSAGES.file}`],
+      ['a Records.json that is not Google\'s', gpxInside, `Error: ${UNKNOWN_KIND}`],
     ];
     for (const [name, file, error] of cases) expect((await read(page, file)).error, name).toBe(error);
   });
 
-  test('Semantic month file names', async ({ page }) => {
+  test('Google\'s location history among a ZIP\'s entries: Records.json and Semantic month files', async ({ page }) => {
     const names = {
       'Takeout/Location History/Semantic Location History/2019/2019_MAY.json': true,
       'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json': true,
       'Takeout/Historial de ubicaciones/Semantic Location History/2020/2020_DECEMBER.json': true,
       '2019/2019_JANUARY.json': true,
+      'Takeout/Location History/Records.json': true,
+      'Takeout/위치 기록/Records.json': true,
+      'Records.json': true,
       'Takeout/Location History/Semantic Location History/2019/2020_MAY.json': false,
       'Takeout/Location History/Semantic Location History/2019_MAY.json': false,
       'Takeout/Location History/Semantic Location History/2019/2019_May.json': false,
       'Takeout/Location History/Semantic Location History/2019/2019_MAY.json.bak': false,
-      'Takeout/Location History/Records.json': false,
+      'Takeout/Location History/Settings.json': false,
+      'Takeout/Location History/OldRecords.json': false,
+      'Takeout/Location History/records.json': false,
     };
-    expect(await page.evaluate((list) => Object.fromEntries(list.map((name) => [name, isSemanticName(name)])), Object.keys(names)))
+    expect(await page.evaluate((list) => Object.fromEntries(list.map((name) => [name, isTakeoutName(name)])), Object.keys(names)))
       .toEqual(names);
   });
 

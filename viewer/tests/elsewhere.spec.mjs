@@ -7,18 +7,16 @@ import { test, expect, seoul, point } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import {
-  importFailed, countLine, NO_RECORDS, UNKNOWN_KIND, foundIn, fromGoogle, fromGpx, keptApp, skipped, NOTHING_NEW, SOURCES, BORROWED,
-  restored, CUT_SHORT, IMPORT_CANCELLED,
+  importFailed, countLine, NO_RECORDS, UNKNOWN_KIND, foundIn, fromGoogle, fromGpx, fromKml, fromGeojson, keptApp, skipped, NOTHING_NEW,
+  SOURCES, BORROWED, restored, CUT_SHORT, IMPORT_CANCELLED, noTimedPoint,
 } from '../../toolkit/page-texts.mjs';
-import { storedDays, importDays, showDate, countStored } from './support/view.mjs';
+import { storedDays, importDays, showDate, countStored, pageDays } from './support/view.mjs';
 
 const D1 = '2019-05-04';
 const D2 = '2019-05-05';
 const A = { lat: 37.5665123, lon: 126.9780456 };
 const B = { lat: 37.5511694, lon: 126.9882266 };
 const at = (place, date, time) => ({ ...place, ms: seoul(date, time) });
-
-// Texts the import says.
 
 function write(name, data) {
   const path = test.info().outputPath(name);
@@ -30,14 +28,6 @@ async function choose(page, name, data) {
   await page.locator('#zip').setInputFiles(write(name, data));
 }
 
-// The stored days as the page reads them, each as { date, sources, workbook, points: [[ms, lat,
-// lon, region, road, lot, near]] }.
-async function days(page) {
-  const found = await page.evaluate(async () => (await getDays(await getDates())).map((day) => ({ ...day, workbook: Boolean(day.workbook) })));
-  return found.map(({ date, points, sources, workbook }) => ({
-    date, sources, workbook, points: points.map((p) => [p.ms, p.lat, p.lon, p.region, p.road, p.lot, p.near]),
-  }));
-}
 const bare = (place, ms) => [ms, place.lat, place.lon, '', '', '', undefined];
 
 test.beforeEach(async ({ page }) => {
@@ -47,6 +37,7 @@ test.beforeEach(async ({ page }) => {
 
 // Each kind of file, told apart by its content (names that say otherwise), into an empty store.
 const CITY = { ...B, name: '남산서울타워', address: '서울특별시 용산구 남산공원길 105' };
+const E7 = (p) => ({ lat: F.e7(p.lat) / 1e7, lon: F.e7(p.lon) / 1e7 });
 const KINDS = [
   { kind: 'the phone\'s Timeline.json', name: 'export.gpx', says: fromGoogle(2) + skipped(1),
     data: F.timelineText({
@@ -77,19 +68,46 @@ const KINDS = [
     { name: 'Takeout/archive_browser.html', data: '<html></html>' }]),
     days: [[D1, ['12:00:00', '13:00:00'].map((time) => [seoul(D1, time), F.e7(B.lat) / 1e7, F.e7(B.lon) / 1e7,
       CITY.name, CITY.address, '', undefined])]] },
-  { kind: 'GPX 1.0 with a point without time', name: 'Timeline.json', says: fromGpx(1) + skipped(1),
+  // As Google sends it: Records.json beside the Semantic months and other files; a second both hold is one point, the named one.
+  { kind: 'a Takeout ZIP of Records.json and Semantic months in Korean folders', name: 'takeout-20240101T000000Z-001.zip', says: fromGoogle(2),
+    data: zip([{ name: 'Takeout/archive_browser.html', data: '<html></html>' },
+      { name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(A, D1, '11:59:59'), at(A, D1, '12:00:00'), at(A, D2, '07:00:00')]) },
+      { name: 'Takeout/위치 기록/Semantic Location History/2019/2019_MAY.json',
+        data: F.semanticText([F.semantic.placeVisit(CITY, seoul(D1, '12:00:00'), seoul(D1, '13:00:00'))]) },
+      { name: 'Takeout/위치 기록/Settings.json', data: '{"deviceSettings": []}' }]),
+    days: [[D1, [bare(E7(A), seoul(D1, '11:59:59')), ...['12:00:00', '13:00:00'].map((time) => [seoul(D1, time), E7(B).lat, E7(B).lon,
+      CITY.name, CITY.address, '', undefined])]], [D2, [bare(E7(A), seoul(D2, '07:00:00'))]]] },
+  { kind: 'a Takeout ZIP of Records.json alone', name: 'takeout.zip', says: fromGoogle(1),
+    data: zip([{ name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(B, D1, '07:00:00')]) }]),
+    days: [[D1, [bare(E7(B), seoul(D1, '07:00:00'))]]] },
+  { kind: 'GPX 1.0 with a point without time', name: 'Timeline.json', says: fromGpx(1) + skipped(1), source: 'gpx',
     data: F.gpxTrackText([[at(A, D1, '06:00:00'), A, at(B, D1, '06:10:00')]], { version: '1.0' }),
     days: [[D1, [bare(A, seoul(D1, '06:00:00')), bare(B, seoul(D1, '06:10:00'))]]] },
+  { kind: 'GPX of waypoints, as gpsbabel writes a table', name: 'points.gpx', says: fromGpx(1), source: 'gpx',
+    data: F.gpxTrackText([], { waypoints: [at(A, D1, '06:00:00'), at(B, D1, '06:10:00')] }),
+    days: [[D1, [bare(A, seoul(D1, '06:00:00')), bare(B, seoul(D1, '06:10:00'))]]] },
+  // Timeline's day as KML: a stay (named) until a walk, whose line ends where the next day begins.
+  { kind: 'KML as Timeline gave a day', name: 'history-2019-05-04.kml', says: fromKml(2), source: 'kml',
+    data: F.kmlText({ placemarks: [{ point: CITY, span: [seoul(D1, '21:00:00'), seoul(D1, '23:30:00')], name: CITY.name, address: CITY.address },
+      { line: [CITY, A], span: [seoul(D1, '23:30:00'), seoul(D2, '00:10:00')], name: 'Walking' }] }),
+    days: [[D1, [[seoul(D1, '21:00:00'), B.lat, B.lon, CITY.name, CITY.address, '', undefined],
+      [seoul(D1, '23:30:00'), B.lat, B.lon, CITY.name, CITY.address, '', undefined]]],
+    [D2, [bare(A, seoul(D2, '00:10:00'))]]] },
+  { kind: 'KML of a gx:Track', name: 'track.kml', says: fromKml(1), source: 'kml',
+    data: F.kmlText({ tracks: [[at(A, D1, '07:00:00'), at(B, D1, '07:00:30')]] }),
+    days: [[D1, [bare(A, seoul(D1, '07:00:00')), bare(B, seoul(D1, '07:00:30'))]]] },
+  { kind: 'GeoJSON of timed points', name: 'export.geojson', says: fromGeojson(1), source: 'geojson',
+    data: F.geojsonText([at(A, D1, '08:00:00'), at(B, D1, '08:00:05')], (p) => ({ timestamp: p.ms / 1000 })),
+    days: [[D1, [bare(A, seoul(D1, '08:00:00')), bare(B, seoul(D1, '08:00:05'))]]] },
 ];
-for (const { kind, name, data, says, days: expected } of KINDS) {
+for (const { kind, name, data, says, source = 'google', days: expected } of KINDS) {
   test(`${kind} becomes days of its Seoul dates, with no workbook and its source named`, async ({ page }) => {
     await choose(page, name, data);
     await expect(page.locator('#status')).toHaveText(says);
-    const source = says.startsWith('GPX') ? ['gpx'] : ['google'];
-    expect(await days(page)).toEqual(expected.map(([date, points]) => ({ date, sources: source, workbook: false, points })));
+    expect(await pageDays(page)).toEqual(expected.map(([date, points]) => ({ date, sources: [source], workbook: false, points })));
     const [newest, points] = expected.at(-1);
     await expect(page.locator('#date')).toHaveValue(newest);
-    await expect(page.locator('#count')).toHaveText(countLine(newest, points.length) + SOURCES[source[0] === 'gpx' ? 'gpx' : 'google']);
+    await expect(page.locator('#count')).toHaveText(countLine(newest, points.length) + SOURCES[source]);
     await expect(page.locator('#download')).toBeHidden();
   });
 }
@@ -98,12 +116,12 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   // The phone's day, far from the tracks below: no address is borrowed here.
   const away = { lat: 37.4, lon: 127.3 };
   await importDays(page, { [D1]: [point(D1, '08:00:00', away), point(D1, '19:00:00', away)] });
-  const phone = (await days(page))[0];
+  const phone = (await pageDays(page))[0];
   // The track's day is given out of order, two points in one second: the second import knows it all the same.
   const track = F.gpxTrackText([[at(A, D1, '10:00:00'), at(B, D2, '10:05:00'), at(A, D2, '10:00:00'), { ...B, ms: seoul(D2, '10:05:00') + 400 }]]);
   await choose(page, 'track.gpx', track);
   await expect(page.locator('#status')).toHaveText(fromGpx(1) + keptApp(1));
-  expect((await days(page))[0]).toEqual(phone);
+  expect((await pageDays(page))[0]).toEqual(phone);
 
   await choose(page, 'track.gpx', track);
   await expect(page.locator('#status')).toHaveText(NOTHING_NEW + keptApp(1));
@@ -114,7 +132,7 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
     at(A, D2, '11:00:00')])] });
   await choose(page, 'Timeline.json', google);
   await expect(page.locator('#status')).toHaveText(fromGoogle(1));
-  expect((await days(page))[1]).toEqual({ date: D2, sources: ['gpx', 'google'], workbook: false,
+  expect((await pageDays(page))[1]).toEqual({ date: D2, sources: ['gpx', 'google'], workbook: false,
     points: [bare(A, seoul(D2, '10:00:00')), bare(B, seoul(D2, '10:05:00')), bare(A, seoul(D2, '11:00:00'))] });
   await expect(page.locator('#count')).toHaveText(countLine(D2, 3) + SOURCES.gpx + SOURCES.google);
   expect(once).not.toEqual(await storedDays(page));
@@ -123,7 +141,7 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   await importDays(page, { [D2]: [point(D2, '07:00:00')] }, 'phone.zip');
   await expect(page.locator('#count')).toHaveText(countLine(D2, 1));
   await expect(page.locator('#download')).toBeVisible();
-  expect((await days(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
+  expect((await pageDays(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
 });
 
 // Past two million points what is read waits in the store, a buffer's worth at a time: the days
@@ -140,7 +158,7 @@ test('points staged in the store make the very days that points held in memory m
   const [fromMemory, fromStore] = await page.evaluate(async (points) => {
     const made = async (every) => {
       const gathered = newGathering('staging-test');
-      const sink = sinkOf(gathered, 'staging-test');
+      const sink = sinkOf(gathered);
       points.forEach(([ms, lat, lon, place], k) => {
         sink.point(ms, lat, lon, place);
         if (!every || (k + 1) % every) return;
@@ -185,7 +203,7 @@ test('tens of thousands of points in any order become each date\'s points in tim
   const first = early.map((p) => bare(e7(p), p.ms));
   first[10] = named(early[10].ms);  // read after the path's point of that second, it names its place
   first.push(named(visitEnd));
-  expect(await days(page)).toEqual([
+  expect(await pageDays(page)).toEqual([
     { date: D1, sources: ['google'], workbook: false, points: first },
     { date: D2, sources: ['google'], workbook: false, points: next.map((p) => bare(e7(p), p.ms)) }]);
 });
@@ -198,7 +216,7 @@ test('a point borrows the address the phone recorded within 30 m, is found by it
   const far = { lat: 37.55 + 40 / 111195, lon: 127.0 };
   await choose(page, 'walk.gpx', F.gpxTrackText([[at(near, D2, '09:00:00'), at(far, D2, '09:01:00')]]));
   await expect(page.locator('#status')).toHaveText(fromGpx(1));
-  const [, imported] = await days(page);
+  const [, imported] = await pageDays(page);
   expect(imported.points).toEqual([[seoul(D2, '09:00:00'), near.lat, near.lon, home.region, home.road, home.lot, 12],
     bare(far, seoul(D2, '09:01:00'))]);
 
@@ -235,7 +253,7 @@ for (const worker of [true, false]) {
     const rad = Math.PI / 180;
     const metres = (a, b) => 2 * 6371008.8 * Math.asin(Math.sqrt(Math.sin((b.lat - a.lat) * rad / 2) ** 2
       + Math.cos(a.lat * rad) * Math.cos(b.lat * rad) * Math.sin((b.lon - a.lon) * rad / 2) ** 2));
-    const [, imported] = await days(page);
+    const [, imported] = await pageDays(page);
     let borrowed = 0;
     imported.points.forEach(([, lat, lon, , road, , near], i) => {
       const distances = recorded.map((p) => metres({ lat, lon }, p));
@@ -275,6 +293,11 @@ const BAD = [
     CUT_SHORT],
   ['a malformed Records.json', 'Records.json', '{"locations": [{"latitudeE7": 375665123,, "longitudeE7": 1269780456}]}',
     /^JSON 형식이 올바르지 않습니다\. \(\d+번째 글자 부근\)$/],
+  ['a GPX of places without time (gpsbabel from a table without times)', 'places.gpx',
+    F.gpxTrackText([], { waypoints: [A, B] }), noTimedPoint('GPX')],
+  ['a GeoJSON of points without time', 'places.geojson', F.geojsonText([A, B], () => ({ name: '집' })),
+    noTimedPoint('GeoJSON')],
+  ['a cut KML', 'day.kml', F.kmlText({ tracks: [[at(A, D2, '08:00:00')]] }).slice(0, -30), CUT_SHORT],
   ['a GPX whose tags do not nest', 'walk.gpx', F.gpxTrackText([[at(A, D2, '08:00:00')]]).replace('</trkseg>', '</trk>'),
     /^XML 형식이 올바르지 않습니다\. \(\d+번째 글자 부근\)$/],
   ['a Takeout ZIP with a damaged month', 'takeout.zip', (() => {
@@ -317,15 +340,15 @@ test('a file whose text() and arrayBuffer() refuse is imported from its stream a
     const file = new File([content], 'Records.json');
     const refuse = () => { throw new Error('the whole file was asked for'); };
     Object.defineProperties(file, { text: { value: refuse }, arrayBuffer: { value: refuse } });
-    await importElsewhere(file);
+    await importFiles([file]);
   }, text);
   await expect(page.locator('#status')).toHaveText(fromGoogle(1));
   await expect(page.locator('#count')).toHaveText(countLine(D1, 2) + SOURCES.google);
 });
 
-test('a track of no points imports nothing, and says so', async ({ page }) => {
+test('a track of no points is no record of moves: it fails, and says so', async ({ page }) => {
   await choose(page, 'empty.gpx', F.gpxTrackText([[]], { extras: false }));
-  await expect(page.locator('#status')).toHaveText(NOTHING_NEW);
+  await expect(page.locator('#status')).toHaveText(importFailed(noTimedPoint('GPX')));
   await expect(page.locator('#count')).toHaveText(NO_RECORDS);
   await showDate(page, D1);
   await expect(page.locator('#count')).toHaveText(NO_RECORDS);

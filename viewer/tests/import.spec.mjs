@@ -193,6 +193,56 @@ test('an import writes again no day whose very record is stored, but every day t
   expect((await storedDays(page)).map((r) => r.workbook.text)).toEqual(['book 9', 'book 10, edited']);
 });
 
+// A day of the phone's stored unchanged is known by its entries' deflated bytes (with their method
+// and declared size): it is neither inflated nor parsed again. Any other day is read and checked
+// whole, so a changed day still fails on its own fault, and so does a day whose bytes are the
+// stored ones but whose declared size is not; a day taken into the bin is not known.
+test('a re-imported archive: days stored unchanged are known by their bytes; a changed day is checked whole, a broken one refused', async ({ page }) => {
+  const days = { '2024-03-09': ['18:00:00', 'book 9'], '2024-03-10': ['12:00:00', 'book 10'], '2024-03-11': ['09:00:00', 'book 11'] };
+  const entries = entriesOf(days);
+  const first = write('first.zip', zip(entries));
+  await choose(page, first);
+  await expect(page.locator('#status')).toHaveText(imported(3));
+  await page.evaluate(() => {
+    window.inflated = 0;
+    const Native = DecompressionStream;
+    window.DecompressionStream = class extends Native {
+      constructor(...format) {
+        super(...format);
+        window.inflated += 1;
+      }
+    };
+  });
+  const reimport = async (name, bytes, says) => {
+    await page.evaluate(() => { window.inflated = 0; });
+    await choose(page, write(name, bytes));
+    await expect(page.locator('#status'), name).toHaveText(says);
+    return page.evaluate(() => window.inflated);
+  };
+  expect(await reimport('again.zip', zip(entries), imported(3)), 'entries inflated').toBe(0);
+
+  const changed = entriesOf({ ...days, '2024-03-10': ['13:00:00', 'book 10, later'] });
+  expect(await reimport('changed.zip', zip(changed), imported(3)), 'entries inflated').toBe(2);
+  const stored = await storedDays(page);
+  expect(stored.map((r) => r.workbook.text)).toEqual(['book 9', 'book 10, later', 'book 11']);
+
+  const broken = [
+    ['a changed day whose route is not sound', entriesOf({ ...days, '2024-03-11': ['09:00:00', 'book 11'] })
+      .map((e) => (e.name === routeName('2024-03-11') ? { ...e, data: e.data.replace(/"lat":[\d.]+/, '"lat":999') } : e)), M.route],
+    ['a day of the stored bytes declared a byte short', changed.map((e) => (e.name === routeName('2024-03-09')
+      ? { ...e, size: Buffer.byteLength(e.data) - 1 } : e)), M.length],
+    ['a stored day without its workbook', changed.filter((e) => e.name !== bookName('2024-03-10')), noWorkbook('2024-03-10')],
+  ];
+  for (const [title, list, message] of broken) {
+    await reimport(`${title}.zip`, zip(list), importFailed(message));
+    expect(await storedDays(page), title).toEqual(stored);
+  }
+
+  await page.evaluate(() => binDays(['2024-03-09']));
+  expect(await reimport('restoring.zip', zip(changed), imported(3)), 'entries inflated').toBe(2);
+  expect((await storedDays(page)).map((r) => r.date)).toEqual(['2024-03-09', '2024-03-10', '2024-03-11']);
+});
+
 // A database's version, and each of its stores with how many records it holds.
 function storeOutline(page, name) {
   return lookInStore(page, { name, keys: true }, (read) => [read.version, ...Object.entries(read.records).map(([store, keys]) => [store, keys.length])]);

@@ -1,19 +1,20 @@
 /* ---- the import from elsewhere ---- */
 
-// A Google Timeline export or a GPX track, told apart by its content and read as a stream (the
-// reader of files from elsewhere). Its points become days of their Seoul dates: they fill only
-// dates without the phone app's own record, merge by the second with days from elsewhere already
-// stored, and each borrows the address of the nearest point the phone recorded within
-// BORROW_METRES. Nothing is written until the whole file has been read; cancelling before then
-// leaves the store as it was. The file chooser serves both imports (chooseFile).
+// A Google Timeline export, a GPX, KML or GeoJSON file, told apart by its content and read as a
+// stream (the reader of files from elsewhere). Its points become days of their Seoul dates: they
+// fill only dates without the phone app's own record, merge by the second with days from
+// elsewhere already stored, and each borrows the address of the nearest point the phone recorded
+// within BORROW_METRES. Nothing is written until the whole file has been read; cancelling before
+// then leaves the store as it was. Files chosen or dropped together, the phone's archives among
+// them, are one import (importFiles).
 const elsewhere = {
-  running: null,    // the import under way: { controller, job }; writing, once its days are being written
+  running: null,    // the import under way (newRun), whose controller cancels it
   addresses: null,  // the addresses of the phone's recorded places, as the worker numbers them
   recorded: null,   // the phone's recorded places, where the page finds them itself (no worker)
 };
 const BUFFER_POINTS = 1 << 21;  // points held in memory (48 MiB); past them, what is read is staged in the store
 const BATCH_POINTS = 100000;    // points of the days written in one transaction (a longer day alone)
-const IMPORTED_FROM = { google: 'Google 타임라인에서 ', gpx: 'GPX 파일에서 ' };
+const IMPORTED_FROM = { google: 'Google 타임라인에서 ', gpx: 'GPX 파일에서 ', kml: 'KML 파일에서 ', geojson: 'GeoJSON 파일에서 ' };
 // A failure after some days were written: each is whole, and the same file again does the rest.
 const PARTLY = ' 가져온 날의 일부는 저장되었습니다. 같은 파일을 다시 가져오면 나머지를 가져옵니다.';
 
@@ -54,8 +55,8 @@ function copyPoints(source, from, target, to, count) {
   }
 }
 
-// What the reader hands over, point by point.
-function sinkOf(gathered, job) {
+// What the reader hands over, point by point, into a gathering.
+function sinkOf(gathered) {
   return {
     point(ms, lat, lon, place) {
       let b = gathered.buffer;
@@ -75,11 +76,6 @@ function sinkOf(gathered, job) {
     },
     skip() {
       gathered.skipped += 1;
-    },
-    progress(done, total) {
-      showProgress(job, '가져오기 진행', 0.8 * done / total);
-      el('import-amount').textContent = Math.floor(done / MB) + ' / ' + Math.ceil(total / MB) + ' MB';
-      el('import-amount').hidden = false;
     },
   };
 }

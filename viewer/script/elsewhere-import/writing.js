@@ -111,11 +111,7 @@ async function writeImported(gathered, digests, kind, name, progressed) {
     const { fresh, shaped, kept } = await current.ready;
     const following = prepare();
     following.catch(() => {});
-    if (k === 0) {
-      if (elsewhere.running.controller.signal.aborted) throw new DOMException('', 'AbortError');
-      elsewhere.running.writing = true;
-      el('import-cancel').hidden = true;
-    }
+    if (k === 0) startWriting(elsewhere.running, true);
     for (const date of kept) outcome.kept.add(date);
     const { records, drafts } = await importedRecords(fresh, shaped, kind);
     await writing;
@@ -147,10 +143,20 @@ async function importedRecords(fresh, shaped, kind) {
   return { records, drafts };
 }
 
-// "GPX 파일에서 N일의 기록을 가져왔습니다." and what was left: the days of the phone's own record,
-// and the points that could not be read.
-function importedText(kind, written, kept, skipped) {
-  let text = written ? IMPORTED_FROM[kind] + written + '일의 기록을 가져왔습니다.' : '새로 가져올 기록이 없습니다.';
+// The run's first write: from now on it cannot be cancelled (a cancel asked for before it is
+// heard here), and, where a failure may leave some of its days written (`partly`), the failure
+// says so.
+function startWriting(run, partly) {
+  if (run.controller.signal.aborted) throw new DOMException('', 'AbortError');
+  run.writing = true;
+  run.wrote ||= partly;
+  el('import-cancel').hidden = true;
+}
+
+// "GPX 파일에서 N일의 기록을 가져왔습니다." (`from` "GPX 파일에서 ") and what was left: the days of
+// the phone's own record, and the points that could not be read.
+function importedText(from, count, kept, skipped) {
+  let text = count ? from + count + '일의 기록을 가져왔습니다.' : '새로 가져올 기록이 없습니다.';
   if (kept) text += ' 앱 기록이 있는 ' + kept + '일은 그대로 두었습니다.';
   if (skipped) text += ' 읽을 수 없는 지점 ' + skipped + '개는 건너뛰었습니다.';
   return text;

@@ -18,15 +18,17 @@ const J_NEXT = 10;           // after an element
 const J_IN_VALUE = 11;       // inside an element or a skipped member's value
 
 // The top object's members that hold points, and what each of their elements goes to; those
-// named null are known and left alone.
+// named null are known and left alone. A member tells the file's kind: Google's, unless it is
+// named in JSON_KINDS.
 const JSON_MEMBERS = new Map([
   ['semanticSegments', takeAndroidSegment], ['rawSignals', takeRawSignal], ['userLocationProfile', null],
-  ['locations', takeRecord], ['timelineObjects', takeSemanticObject],
+  ['locations', takeRecord], ['timelineObjects', takeSemanticObject], ['features', takeFeature],
 ]);
+const JSON_KINDS = { features: 'geojson' };
 
 function jsonState(sink) {
   return {
-    kind: 'json', sink, known: false, at: 0, expect: J_ROOT, rootArray: false, key: '',
+    kind: 'json', sink, known: '', timed: false, at: 0, expect: J_ROOT, rootArray: false, key: '',
     take: null, inArray: false, depth: 0, inString: false, escaped: false, literal: false,
     held: [], heldLength: 0, heldAt: 0,   // the text of the unfinished element from earlier pieces
     from: -1, to: -1, start: -1,          // in this piece: the batch's start and end, the element's start
@@ -136,8 +138,12 @@ function leaveGuessing(r, s) {
 function jsonStep(r, s, i, c) {
   switch (r.expect) {
     case J_ROOT:
-      if (c === 123) r.expect = J_KEY_OR_END;
-      else startArray(r, takeIosSegment, true);
+      if (c === 123) {
+        r.expect = J_KEY_OR_END;
+      } else {
+        r.sink.kind('google');   // the iPhone's export is the one array; it is known by its segments
+        startArray(r, takeIosSegment, true);
+      }
       return i + 1;
     case J_KEY_OR_END:
       if (c === 125) {
@@ -196,7 +202,7 @@ function keyStep(r, s, i) {
 // element by element, so no member is held at once) and checked, then let go.
 function memberStep(r, s, i, c) {
   const take = JSON_MEMBERS.get(r.key);
-  if (take !== undefined) r.known = true;
+  if (take !== undefined) know(r, JSON_KINDS[r.key] ?? 'google');
   if (c === 91) {
     startArray(r, take || null, false);
     return i + 1;
@@ -204,6 +210,13 @@ function memberStep(r, s, i, c) {
   r.inArray = false;
   r.take = null;
   return startValue(r, s, i, c);
+}
+
+// The sink hears the kind before the first point of it.
+function know(r, kind) {
+  if (r.known === kind) return;
+  r.known = kind;
+  r.sink.kind(kind);
 }
 
 function startArray(r, take, root) {
@@ -399,5 +412,6 @@ function endJson(r) {
   if (r.expect === J_ROOT) throw new Error(UNKNOWN_KIND);
   if (r.expect !== J_DONE) throw new Error(CUT_SHORT);
   if (!r.known) throw new Error(UNKNOWN_KIND);
-  return 'google';
+  if (r.known === 'geojson' && !r.timed) throw new Error(UNTIMED.geojson);
+  return r.known;
 }

@@ -1,8 +1,11 @@
 /* -- places and times -- */
 
+// A point goes to the sink; one without a place or a time the page can take is counted. Whether
+// any point had a time is kept (r.timed): a file of none is not a record of moves.
 function emitPoint(r, lat, lon, ms, place) {
-  const good = lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180 && ms > -8.64e15 && ms < 8.64e15;
-  if (good) r.sink.point(ms, lat, lon, place);
+  const timed = ms > -8.64e15 && ms < 8.64e15;
+  if (timed) r.timed = true;
+  if (timed && lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180) r.sink.point(ms, lat, lon, place);
   else r.sink.skip();
 }
 

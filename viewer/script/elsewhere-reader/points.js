@@ -24,7 +24,7 @@ function takeAndroidSegment(r, segment) {
 
 function takeIosSegment(r, segment) {
   takeSegment(r, segment, IPHONE_SEGMENTS);
-  if (isRecord(segment) && SEGMENT_KEYS.some((key) => key in segment)) r.known = true;
+  if (isRecord(segment) && SEGMENT_KEYS.some((key) => key in segment)) r.known = 'google';
 }
 
 function takeSegment(r, segment, form) {

@@ -1,28 +1,41 @@
 /* -- reading a file -- */
 
-// Reads a file the user chose and hands every point to the sink; returns 'google' or 'gpx'.
+// Reads a file the user chose and hands every point to the sink; returns its kind: 'google',
+// 'gpx', 'kml' or 'geojson'. The sink hears the kind (sink.kind) before the points of it.
 async function readElsewhere(file, sink, signal) {
   stopIfAborted(signal);
   const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
   stopIfAborted(signal);
-  if (head[0] === 0x50 && head[1] === 0x4b && (head[2] === 3 || head[2] === 5)) return readTakeout(file, sink, signal);
-  const progress = pacedProgress(sink, file.size);
+  if (isZipHead(head)) return readTakeout(file, sink, signal);
+  return readFileText(file.stream(), file.size, sink, signal);
+}
+
+function isZipHead(head) {
+  return head[0] === 0x50 && head[1] === 0x4b && (head[2] === 3 || head[2] === 5);
+}
+
+// A file's text from a stream of its `size` bytes: the file's own, or of its bytes read already.
+async function readFileText(stream, size, sink, signal) {
+  const progress = pacedProgress(sink, size);
   let done = 0;
-  const kind = await readText(file.stream(), sink, signal, FILE_UNREADABLE, (bytes) => progress(done += bytes));
-  progress(file.size, true);
+  const kind = await readText(stream, sink, signal, FILE_UNREADABLE, (bytes) => progress(done += bytes));
+  progress(size, true);
   return kind;
 }
 
-// A Takeout ZIP: its Semantic month files, oldest first. A ZIP without one is another reader's.
+// A Takeout ZIP: every Records.json in it, then its Semantic month files, oldest first, each
+// inflated as a stream from its entry; nothing else in it is read. A ZIP of neither is another
+// reader's.
 async function readTakeout(file, sink, signal) {
-  const months = (await listZip(file)).filter((entry) => isSemanticName(entry.name));
+  const entries = (await listZip(file)).filter((entry) => isTakeoutName(entry.name));
   stopIfAborted(signal);
-  if (!months.length) throw namedError(NO_TAKEOUT, 'NotElsewhere');
-  months.sort((a, b) => monthKey(a.name) - monthKey(b.name));
-  const total = months.reduce((sum, entry) => sum + entry.packed, 0);
+  if (!entries.length) throw namedError(NO_TAKEOUT, 'NotElsewhere');
+  const records = entries.filter((entry) => !isSemanticName(entry.name));
+  const months = entries.filter((entry) => isSemanticName(entry.name)).sort((a, b) => monthKey(a.name) - monthKey(b.name));
+  const total = entries.reduce((sum, entry) => sum + entry.packed, 0);
   const progress = pacedProgress(sink, total);
   let before = 0;
-  for (const entry of months) {
+  for (const entry of [...records, ...months]) {
     let inflated = 0;
     const counted = (bytes) => {
       inflated += bytes;
@@ -40,6 +53,11 @@ async function readTakeout(file, sink, signal) {
 
 function isSemanticName(name) {
   return SEMANTIC_NAME.test(name);
+}
+
+// Whether a ZIP's entry is one of Google's location history: Records.json or a Semantic month.
+function isTakeoutName(name) {
+  return RECORDS_NAME.test(name) || SEMANTIC_NAME.test(name);
 }
 
 function monthKey(name) {

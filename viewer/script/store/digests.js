@@ -33,9 +33,10 @@ async function storedPrints(db) {
   return prints;
 }
 
-// The fingerprint of the day stored under a date, if its digest has one.
-function storedPrint(date) {
-  return readStore((digests) => digests.get(date), DIGESTS).then((digest) => digest?.print, () => undefined);
+// The prints of the digests stored from one date to another, as storedPrints gives them.
+async function printsBetween(first, last) {
+  const digests = await readStore((store) => store.getAll(IDBKeyRange.bound(first, last)), DIGESTS);
+  return new Map(digests.map(({ date, sources, print }) => [date, { sources, print }]));
 }
 
 // The places' epoch as the store holds it now (see saveDigests).

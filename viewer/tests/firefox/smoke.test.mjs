@@ -1,7 +1,7 @@
 // Smoke tests of the page in Debian's Firefox ESR, served by the real launcher:
 // an import and the day view in browser mode, files from elsewhere read as
-// streams, and phone mode with the fake host, its settings and the export
-// dialog. Run with node --test.
+// streams, several chosen at once, and phone mode with the fake host, its
+// settings and the export dialog. Run with node --test.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
@@ -16,7 +16,7 @@ import {
 } from '../../../toolkit/page-texts.mjs';
 import { zip } from '../../../toolkit/zip.mjs';
 import { archiveEntries, dates, dayPoints, routeFile } from '../../../toolkit/days.mjs';
-import { semantic, semanticText, gpxTrackText } from '../../../toolkit/elsewhere-files.mjs';
+import { semantic, semanticText, gpxTrackText, recordsText, kmlText, geojsonText } from '../../../toolkit/elsewhere-files.mjs';
 
 let session;
 let files;
@@ -42,9 +42,9 @@ async function withPage(t, settings, run) {
   assert.deepEqual(errors, [], 'errors thrown by the page');
 }
 
-async function choose(page, path) {
+async function choose(page, ...paths) {
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.locator('#transfer').click()]);
-  await chooser.accept([path]);
+  await chooser.accept(paths);
 }
 
 const showDate = (page, date) => page.locator('#date').fill(date);
@@ -116,6 +116,19 @@ test('browser mode: files from elsewhere (a Takeout ZIP of Semantic months, a GP
     await sees(page, { status: fromGoogle(1), date: day, count: countLine(day, 2) + SOURCES.google });
     await choose(page, track);
     await sees(page, { status: fromGpx(1), count: countLine(day, 4) + SOURCES.google + SOURCES.gpx });
+  });
+});
+
+test('browser mode: several files chosen at once (a Takeout ZIP of Records.json, KML, GeoJSON) import as one', async (t) => {
+  const ms = (day, time) => Date.parse(`${day}T${time}+09:00`);
+  const place = (day, time) => ({ lat: 37.5511694, lon: 126.9882266, ms: ms(day, time) });
+  const paths = ['takeout.zip', 'day.kml', 'points.geojson'].map((name) => join(files, name));
+  writeFileSync(paths[0], zip([{ name: 'Takeout/위치 기록/Records.json', data: recordsText([place('2019-05-04', '08:00:00')]) }]));
+  writeFileSync(paths[1], kmlText({ tracks: [[place('2019-05-05', '09:00:00'), place('2019-05-05', '09:01:00')]] }));
+  writeFileSync(paths[2], geojsonText([place('2019-05-06', '10:00:00')]));
+  await withPage(t, { now: Date.parse('2024-03-15T10:00:00-07:00') }, async (page) => {
+    await choose(page, ...paths);
+    await sees(page, { status: '파일 3개에서 3일의 기록을 가져왔습니다.', date: '2019-05-06', count: `${countLine('2019-05-06', 1)} · GeoJSON` });
   });
 });
 

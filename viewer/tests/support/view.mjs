@@ -200,8 +200,22 @@ export async function expectSchematic(page) {
 export function archiveOf(days, name = 'days.zip') {
   const entries = Object.entries(days).flatMap(([date, points]) => [
     { name: routeName(date), data: routeFile(date, points) }, { name: bookName(date), data: `book ${date}` }]);
+  return fixtureFile(name, zip(entries));
+}
+
+// The stored days as the page reads them, each as { date, sources, workbook, points: [[ms, lat,
+// lon, region, road, lot, near]] }.
+export async function pageDays(page) {
+  const found = await page.evaluate(async () => (await getDays(await getDates())).map((day) => ({ ...day, workbook: Boolean(day.workbook) })));
+  return found.map(({ date, points, sources, workbook }) => ({
+    date, sources, workbook, points: points.map((p) => [p.ms, p.lat, p.lon, p.region, p.road, p.lot, p.near]),
+  }));
+}
+
+// A fixture file written into the test's output folder; its path.
+export function fixtureFile(name, data) {
   const path = test.info().outputPath(name);
-  writeFileSync(path, zip(entries));
+  writeFileSync(path, data);
   return path;
 }
 
