@@ -1,7 +1,8 @@
 // The page's database as a version of the page leaves it, named once: V1 is
 // the first version's shape; V2 keeps beside the days their digests and
-// outlines, the places they name, a bin and facts about the store; V3, the
-// current one, also the points an import from elsewhere has staged. writeDays and readDays run inside the page (pass them to
+// outlines, the places they name, a bin and facts about the store; V3 also the
+// points an import from elsewhere has staged; V4, the current one, also the
+// cells of spots of every day and the places their owner named. writeDays and readDays run inside the page (pass them to
 // page.evaluate) and take the shape they write or read, so a store can be
 // written as an older version left it and read back after the page has opened it.
 export const V1 = Object.freeze({ name: 'wayloom', version: 1, store: 'days', keyPath: 'date', stores: ['days'] });
@@ -10,7 +11,9 @@ export const V2 = Object.freeze({
 });
 // Version 3 adds the points an import from elsewhere has read but not yet written as days.
 export const V3 = Object.freeze({ ...V2, version: 3, stores: [...V2.stores, 'staged'] });
-export const CURRENT = V3;
+// Version 4 adds the cells of spots (by tile and month, and each day's tiles) and the named places.
+export const V4 = Object.freeze({ ...V3, version: 4, stores: [...V3.stores, 'spots', 'spotted', 'named'] });
+export const CURRENT = V4;
 
 // Writes day records into the store as an import leaves them; a day without
 // workbook bytes gets a small stand-in blob. A first-version database that does

@@ -59,10 +59,27 @@ export function storeHoldsTogether(now, before, after) {
   for (const [date, binned] of Object.entries(now.hidden)) {
     if (!now.bin.some((e) => e.date === date && e.binned === binned)) faults.push(`${date} is hidden but not in the bin`);
   }
+  faults.push(...spotsHoldTogether(now));
   const known = new Set([...strayPlaces(before), ...strayPlaces(after)]);
   const stray = strayPlaces(now).filter((key) => !known.has(key));
   if (stray.length) faults.push(`${stray.length} places belong to no day: ${stray.slice(0, 2).join(', ')}`);
   if (now.staged) faults.push(`${now.staged} staged parts were left behind`);
+  return faults;
+}
+
+// The cells of spots belong to records among the days (listed or hidden), each record's in the
+// tiles it names, and no tile holds cells of a record that does not name it.
+function spotsHoldTogether(now) {
+  const faults = [];
+  for (const [date, tiles] of Object.entries(now.spotted)) {
+    if (!now.days[date]) faults.push(`the cells of ${date} have no record among the days`);
+    const lost = tiles.filter((tile) => !now.spots[tile]?.includes(date));
+    if (lost.length) faults.push(`the cells of ${date} are missing from ${lost.length} of its tiles`);
+  }
+  for (const [tile, dates] of Object.entries(now.spots)) {
+    const stray = dates.filter((date) => !now.spotted[date]?.includes(Number(tile)));
+    if (stray.length) faults.push(`tile ${tile} holds cells of ${stray.length} records that do not name it, ${stray[0]} first`);
+  }
   return faults;
 }
 

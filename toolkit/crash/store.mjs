@@ -2,7 +2,7 @@
 // storeState to page.evaluate): each record's fingerprint and what the checks need of it, never
 // through the page's own code, so that a fault of the page cannot hide one of the store.
 export async function storeState() {
-  const empty = { days: {}, bin: [], digests: {}, outlines: [], places: {}, facts: [], staged: 0, hidden: {} };
+  const empty = { days: {}, bin: [], digests: {}, outlines: [], places: {}, facts: [], staged: 0, hidden: {}, spotted: {}, spots: {} };
   // Opening a database that is not there would make one, which the page would then find.
   if (!(await indexedDB.databases()).some((d) => d.name === 'wayloom')) return empty;
   const db = await new Promise((done, fail) => {
@@ -17,8 +17,8 @@ export async function storeState() {
     request.onsuccess = () => done(request.result);
     request.onerror = () => fail(request.error);
   });
-  const [days, digests, outlines, places, bin, hidden, facts, staged] = await Promise.all(
-    ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts', 'staged'].map(all));
+  const [days, digests, outlines, places, bin, hidden, facts, staged, spotted, spots] = await Promise.all(
+    ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts', 'staged', 'spotted', 'spots'].map(all));
   db.close();
 
   const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
@@ -40,8 +40,11 @@ export async function storeState() {
   const address = (record) => roads.get(record.date).reduce((best, road) => (best && often.get(best) <= often.get(road) ? best : road), null);
   const hiddenAt = Object.fromEntries(hidden.map(({ date, binned }) => [date, binned]));
 
+  // The cells of spots: each record's tiles, and the dates each tile's records hold.
+  const spotsOf = {};
+  for (const record of spots) spotsOf[record.tile] = [...(spotsOf[record.tile] ?? []), ...record.dates];
   const state = { days: {}, bin: [], digests: {}, outlines: outlines.map((o) => o.date), places: {}, facts: facts.map((f) => f.name),
-    staged: staged.length, hidden: hiddenAt };
+    staged: staged.length, hidden: hiddenAt, spotted: Object.fromEntries(spotted.map((s) => [s.date, Array.from(s.tiles)])), spots: spotsOf };
   for (const record of days) {
     const ms = times(record);
     state.days[record.date] = { print: await print(record), hidden: record.date in hiddenAt, count: ms.length, first: ms[0],
@@ -61,8 +64,9 @@ export async function storeState() {
   return state;
 }
 
-// Whether the page is done with what it does on opening: every listed day has its digest and
-// nothing an import staged is left (in the page, as storeState).
+// Whether the page is done with what it does on opening: every listed day has its digest, every
+// record among the days its cells of spots, and nothing an import staged is left (in the page,
+// as storeState).
 export async function storeSettled() {
   if (!(await indexedDB.databases()).some((d) => d.name === 'wayloom')) return true;
   const db = await new Promise((done, fail) => {
@@ -70,12 +74,12 @@ export async function storeSettled() {
     open.onsuccess = () => done(open.result);
     open.onerror = () => fail(open.error);
   });
-  const names = ['days', 'hidden', 'digests', 'staged'].filter((name) => db.objectStoreNames.contains(name));
+  const names = ['days', 'hidden', 'digests', 'staged', 'spotted'].filter((name) => db.objectStoreNames.contains(name));
   const tx = db.transaction(names);
   const keys = names.map((name) => tx.objectStore(name).getAllKeys());
   await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
   db.close();
-  const [days, hidden = [], digests = [], staged = []] = names.map((name, k) => keys[k].result);
-  const [out, indexed] = [new Set(hidden), new Set(digests)];
-  return days.every((date) => out.has(date) || indexed.has(date)) && !staged.length;
+  const [days, hidden = [], digests = [], staged = [], spotted = []] = names.map((name, k) => keys[k].result);
+  const [out, indexed, celled] = [new Set(hidden), new Set(digests), new Set(spotted)];
+  return days.every((date) => (out.has(date) || indexed.has(date)) && celled.has(date)) && !staged.length;
 }

@@ -14,17 +14,20 @@ async function importArchive(file) {
       const shape = mine === stored ? null : await shapeInWorker(day);
       return [day, shape && addressDraft(shape, day.points, mine)];
     }));
-    const days = await readArchive(file, (share) => showProgress(job, '가져오기 진행', 0.8 * share), offer);
+    let named = [];
+    const days = await readArchive(file, (share) => showProgress(job, '가져오기 진행', 0.8 * share), offer, (list) => { named = list; });
     const drafts = new Map(await Promise.all(asked));
     stopDrafting();
     const printOf = (day) => reading.prints.get(day);
     const draftOf = (day) => drafts.get(day) ?? draftDigest(day.date, day.points, printOf(day));
     await saveDays(days, draftOf, (k) => showProgress(job, '가져오기 진행', 0.8 + 0.15 * k / days.length), printOf);
+    // A backup's named places come back, but where a place of that name is stored already.
+    const { added } = await addNamedPlaces(named);
     el('date').value = days.reduce((newest, day) => (day.date > newest ? day.date : newest), '');
     followDate();
     changeTab('route');
     await refresh();
-    say(days.length + '일의 기록을 확인했습니다.');
+    say(days.length + '일의 기록을 확인했습니다.' + namesAddedText(added.length));
   } catch (error) {
     // A save that does not fit undoes itself whole: the user is told the stored days are safe.
     const safe = error.name === 'QuotaExceededError' ? ' 저장된 기록은 그대로입니다.' : '';

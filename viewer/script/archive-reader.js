@@ -29,8 +29,9 @@ async function fingerprint(...parts) {
 // Reads a record archive in memory and returns its day records, or throws with one message.
 // progress(share) hears how much of the work is done, from 0 to 1: reading the entries is the
 // first half, checking the route files the second. offer(day, print) is handed each day made, as
-// soon as its route file is found sound, with the promise of its fingerprint.
-async function readArchive(file, progress = () => {}, offer = () => {}) {
+// soon as its route file is found sound, with the promise of its fingerprint. named(places) is
+// handed the named places a backup holds (those of a sound form).
+async function readArchive(file, progress = () => {}, offer = () => {}, named = () => {}) {
   if (!file || file.size > MAX_ARCHIVE) fail('50 MB 이하의 기록 ZIP을 선택해 주세요.');
   const bytes = new Uint8Array(await file.arrayBuffer());
   const view = new DataView(bytes.buffer);
@@ -38,7 +39,18 @@ async function readArchive(file, progress = () => {}, offer = () => {}) {
   if (end < 0) fail(ZIP_UNSURE);
   const hashes = new Map();
   const kept = await readEntries(bytes, view, end, hashes, (share) => progress(share / 2));
+  if (kept.has(NAMED_ENTRY)) named(namedIn(kept.get(NAMED_ENTRY)));
   return pairDays(kept, hashes, (share) => progress(0.5 + share / 2), offer);
+}
+
+// The named places of a backup's list that are of a sound form; a damaged list names none.
+function namedIn(bytes) {
+  try {
+    const places = JSON.parse(utf8.decode(bytes)).places;
+    return Array.isArray(places) ? places.filter(isNamedPlace).map(({ name, lat, lon, radius }) => ({ name, lat, lon, radius })) : [];
+  } catch {
+    return [];
+  }
 }
 
 // Walks the central directory and keeps the route files and day workbooks, inflated, and the
@@ -51,7 +63,7 @@ async function readEntries(bytes, view, end, hashes, progress) {
   const kept = new Map();
   let total = 0;
   for (const [i, { name, method, packed, size, local }] of entries.entries()) {
-    if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name)) continue;
+    if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name) && name !== NAMED_ENTRY) continue;
     total += size;
     if (size > MAX_ENTRY || total > MAX_KEPT || local + 30 > bytes.length || kept.has(name)
       || view.getUint32(local, true) !== 0x04034b50) fail('지원 범위를 벗어난 ZIP 항목입니다.');

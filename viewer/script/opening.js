@@ -9,22 +9,25 @@
 //   tabs                     tabs         TAB_SHOWN
 //   the phone host           host
 //   settings and export
-//   records, digests
+//   records, the cells of spots, digests
 //   the archive reader       reading
 //   the reader of files from elsewhere
 //   the day store            store        CHANGED (what changed: CHANGE)
 //   drafting                 drafting
-//   the day view             shown        DAY_SHOWN, POINT_SHOWN      CHANGED
-//   the day's story          story                                    DAY_SHOWN
+//   named places             namedPlaces  NAMES_READ                  CHANGED
+//   the day view             shown        DAY_SHOWN, POINT_SHOWN      CHANGED, NAMES_READ
+//   the day's story          story                                    DAY_SHOWN, NAMES_READ
 //   drawing                  drawing
 //   the map service          mapView                                  POINT_SHOWN, TAB_SHOWN
 //   browsing                 browsing     DATES_READ                  CHANGED
 //   the search index         searchIndex  INDEX_BUILT                 CHANGED
-//   search                   search                                   CHANGED, INDEX_BUILT, TAB_SHOWN
+//   search                   search       RESULTS_SHOWN               CHANGED, INDEX_BUILT, TAB_SHOWN, NAMES_READ
 //   the archive import
 //   the import from elsewhere elsewhere
 //   the year grid            yearView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
-//   places of stays          haunts
+//   places of stays          haunts                                   NAMES_READ
+//   the days at a spot       visits                                   TAB_SHOWN, RESULTS_SHOWN, CHANGED, INDEX_BUILT,
+//     (and naming places)                                             NAMES_READ
 //   the range's routes       spanView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
 //   deleting and the bin     removal                                  CHANGED, DAY_SHOWN, TAB_SHOWN
 //   the archive writer

@@ -109,6 +109,18 @@ function isDayRecord(record) {
     && (record.workbook instanceof Blob || isImported(record));
 }
 
+// A named place as the store and a backup keep it ({ name, lat, lon, radius }): a name of 1 to
+// NAME_LONGEST characters with no blank around it, a spot, and one of the radii the days at a
+// spot are asked with.
+const SPOT_RADII = [50, 100, 250, 500];
+const NAME_LONGEST = 30;
+
+function isNamedPlace(place) {
+  const { name, lat, lon, radius } = place ?? {};
+  return typeof name === 'string' && name === name.trim() && name.length > 0 && [...name].length <= NAME_LONGEST
+    && isNumberWithin(lat, 90) && isNumberWithin(lon, 180) && SPOT_RADII.includes(radius);
+}
+
 // The sources a day brought from elsewhere names, and how the page names them.
 const SOURCE_NAMES = { google: 'Google 타임라인', gpx: 'GPX' };
 

@@ -49,38 +49,60 @@ function newestFirst() {
   return searchIndex.newestFirst;
 }
 
-// Digests for the days stored without one, in batches of about 150 ms, each batch's transactions
-// costing less the more days they carry. The drafting worker reads and drafts a batch (the page
-// itself where there is no worker) while the page writes the one before: one write at a time,
-// each numbering places after the one before. A batch whose write finds the bin emptied since
-// its days were read is not written; like the days of a page closed midway, its days get their
-// digests at the next opening.
+// Digests for the days stored without one, and cells of spots for the records among the days
+// that have none (those stored before cells were kept, the bin's among them), in batches of about
+// 150 ms, each batch's transactions costing less the more days they carry. The drafting worker
+// reads and drafts a batch (the page itself where there is no worker) while the page writes the
+// one before: one write at a time, each numbering places after the one before. A batch whose write
+// finds the bin emptied since its days were read is not written; like the days of a page closed
+// midway, its days get theirs at the next opening.
 async function buildIndex() {
-  const [dates, digested] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS)]);
+  const [dates, digested, kept, spotted] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS),
+    readStore((s) => s.getAllKeys()), readStore((s) => s.getAllKeys(), SPOTTED)]);
   const have = new Set(digested);
-  const missing = dates.filter((date) => !have.has(date));
-  if (!missing.length) return;
-  Object.assign(searchIndex, { total: dates.length, done: dates.length - missing.length });
-  let size = 4;
+  const whole = dates.filter((date) => !have.has(date));
+  const drafted = new Set([...spotted, ...whole]);
+  const cells = kept.filter((date) => !drafted.has(date));
+  if (!whole.length && !cells.length) return;
+  Object.assign(searchIndex, { total: kept.length, done: kept.length - whole.length - cells.length });
   let failure = null;
-  let writing = Promise.resolve();
   startDrafting();
+  try {
+    await buildIn(whole, async (batch) => (await draftStored(batch)) ?? draftDays(await getByDate(DAYS, batch, isDayRecord)),
+      saveDigests);
+    await buildIn(cells, async (batch) => (await draftStoredCells(batch)) ?? (await getByDate(DAYS, batch, isDayRecord)).map(draftCells),
+      saveCells);
+  } catch (error) {
+    failure = error;
+  }
+  stopDrafting();
+  Object.assign(searchIndex, { total: 0, done: 0 });
+  endProgress(INDEX_JOB);
+  if (el('status').textContent.startsWith(INDEXING)) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
+  announce(INDEX_BUILT);
+}
+
+// The days of these dates drafted (draft(batch)) and written (save(drafts, epoch), with the
+// places' epoch as it was before the batch was read) a batch at a time, the next batch drafted
+// while the last is written.
+async function buildIn(dates, draft, save) {
+  let size = 4;
+  let writing = Promise.resolve();
   try {
     const read = async (batch) => {
       const epoch = await placesEpoch();
-      const drafts = (await draftStored(batch)) ?? await draftDays(await getByDate(DAYS, batch, isDayRecord));
-      return { batch, epoch, drafts };
+      return { batch, epoch, drafts: await draft(batch) };
     };
-    let next = read(missing.slice(0, size));
-    for (let at = 0; at < missing.length;) {
+    let next = dates.length ? read(dates.slice(0, size)) : null;
+    for (let at = 0; at < dates.length;) {
       tellIndexing();
       const started = performance.now();
       const { batch, epoch, drafts } = await next;
       at += batch.length;
-      next = at < missing.length ? read(missing.slice(at, at + size)) : null;
+      next = at < dates.length ? read(dates.slice(at, at + size)) : null;
       next?.catch(() => {});  // awaited in the next round, unless this one fails
       await writing;
-      writing = (drafts.length ? saveDigests(drafts, epoch) : Promise.resolve(null)).then(() => {
+      writing = (drafts.length ? save(drafts, epoch) : Promise.resolve(null)).then(() => {
         searchIndex.done += batch.length;
       });
       const took = performance.now() - started;
@@ -88,14 +110,9 @@ async function buildIndex() {
     }
     await writing;
   } catch (error) {
-    failure = error;
     await writing.catch(() => {});
+    throw error;
   }
-  stopDrafting();
-  Object.assign(searchIndex, { total: 0, done: 0 });
-  endProgress(INDEX_JOB);
-  if (el('status').textContent.startsWith(INDEXING)) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
-  announce(INDEX_BUILT);
 }
 
 // The status line tells the progress unless something else has been said since.

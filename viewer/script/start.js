@@ -6,6 +6,7 @@ function start() {
   wireHost();
   wireSettings();
   wireStore();
+  wireNamedPlaces();
   wireDayView();
   wireStory();
   wireMap();
@@ -15,6 +16,8 @@ function start() {
   wireImport();
   wireYearGrid();
   wireHaunts();
+  wireVisits();
+  wireNaming();
   wireSpan();
   wireRemoval();
   wireKeeping();

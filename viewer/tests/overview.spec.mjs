@@ -278,15 +278,18 @@ test('the stays of a range grouped by place, most days first, each searching its
     walk('2024-04-05', 2, { stay: 20, place: HOME }), walk('2024-04-20', 2)];
   await openOverview(page, days, { date: '2024-04-01' });
   const list = page.getByRole('list', { name: '자주 머문 곳' });
-  await expect(list.getByRole('button')).toHaveText(['3일 · 1시간 3분 · 서울특별시 중구 세종대로 110',
+  // Each place's own button, and beside it the one asking for the days at it.
+  const places = list.getByRole('button').filter({ hasNotText: '이곳에 있었던 날' });
+  await expect(places).toHaveText(['3일 · 1시간 3분 · 서울특별시 중구 세종대로 110',
     '2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273']);
+  await expect(list.getByRole('button', { name: '이곳에 있었던 날' })).toHaveCount(2);
   await setRange(page, '2024-04-03', '2024-04-20');
-  await expect(list.getByRole('button')).toHaveText(['2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273',
+  await expect(places).toHaveText(['2일 · 1시간 32분 · 서울특별시 성동구 뚝섬로 273',
     '1일 · 0시간 21분 · 서울특별시 중구 세종대로 110']);
   await setRange(page, '2024-04-20', '2024-04-20');
   await expect(list.getByRole('listitem')).toHaveText([NO_STAYS]);
   await setRange(page, '2024-04-01', '2024-04-30');
-  await list.getByRole('button').nth(1).click();
+  await places.nth(1).click();
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toHaveValue('서울특별시 성동구 뚝섬로 273');
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toBeFocused();
   await expect(page.locator('#results-count')).toHaveText(foundIn(2));

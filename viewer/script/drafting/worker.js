@@ -65,6 +65,12 @@ function draftStored(dates) {
   return askWorker({ dates });
 }
 
+// The cells of spots of the records stored under these dates (draftCells), read and drafted by
+// the worker.
+function draftStoredCells(dates) {
+  return askWorker({ cells: dates });
+}
+
 // The worker reads the places the phone recorded, ahead of the days that will borrow their
 // addresses (it does so once); the promise gives those places' addresses, which the borrowed
 // addresses it finds give by number (null where it could not read them).
