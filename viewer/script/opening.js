@@ -38,9 +38,9 @@
 //
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):
-// addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS, draftDays,
+// addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS, draftDays,
 // draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate, getByDate, getDates,
 // getDays, importElsewhere, instantOf, isDayRecord, isSemanticName, listZip, mapView,
-// neighbourDate, newChunks, newGathering, readArchive, readElsewhere, readStore, readStoredDates,
+// neighbourDate, newChunks, newGathering, readArchive, readElsewhere, readNamedPlaces, readStore, readStoredDates,
 // refresh, restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer,
 // startDrafting, stopDrafting, tellStory, toggleCalendar.

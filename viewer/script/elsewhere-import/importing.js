@@ -17,12 +17,13 @@ async function importElsewhere(file) {
       el('import-amount').hidden = true;
       const outcome = await writeImported(gathered, digests, kind, file.name, (share) => showProgress(job, '가져오기 진행', 0.8 + 0.15 * share));
       if (outcome.written.size) tellChange(CHANGE.WRITTEN, { digests: outcome.digests, places: outcome.places });
+      const { added } = await addNamedPlaces(googleNames(gathered.labels));
       const newest = [...outcome.written].sort().at(-1);
       if (newest) el('date').value = newest;
       followDate();
       changeTab('route');
       await refresh();
-      say(importedText(kind, outcome.written.size, outcome.kept.size, gathered.skipped));
+      say(importedText(kind, outcome.written.size, outcome.kept.size, gathered.skipped) + namesAddedText(added.length));
     });
   } catch (error) {
     if (error.name === 'AbortError') say('가져오기를 취소했습니다. 저장된 기록은 그대로입니다.');
@@ -37,6 +38,16 @@ async function importElsewhere(file) {
     el('import-amount').hidden = true;
     endProgress(job);
   }
+}
+
+// Google's home and work as named places ("집", "회사", 100 m): where the profile puts them, else
+// at the place most often visited as one.
+function googleNames(labels) {
+  const names = { HOME: '집', WORK: '회사' };
+  return [...labels].map(([kind, { profiled, visits }]) => {
+    const { lat, lon } = profiled ?? [...visits.values()].reduce((most, visit) => (visit.count > most.count ? visit : most));
+    return { name: names[kind], lat, lon, radius: 100 };
+  });
 }
 
 // Runs work holding a lock of this name, so that another tab can tell an import is under way;

@@ -18,11 +18,12 @@ const J_NEXT = 10;           // after an element
 const J_IN_VALUE = 11;       // inside an element or a skipped member's value
 
 // The top object's members that hold points, and what each of their elements goes to; those
-// named null are known and left alone.
+// named null are known and left alone. A member whose value is one object goes whole to its own.
 const JSON_MEMBERS = new Map([
   ['semanticSegments', takeAndroidSegment], ['rawSignals', takeRawSignal], ['userLocationProfile', null],
   ['locations', takeRecord], ['timelineObjects', takeSemanticObject],
 ]);
+const JSON_OBJECTS = new Map([['userLocationProfile', takeProfile]]);
 
 function jsonState(sink) {
   return {
@@ -202,7 +203,7 @@ function memberStep(r, s, i, c) {
     return i + 1;
   }
   r.inArray = false;
-  r.take = null;
+  r.take = c === 123 ? JSON_OBJECTS.get(r.key) ?? null : null;
   return startValue(r, s, i, c);
 }
 
