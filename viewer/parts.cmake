@@ -38,6 +38,7 @@ set(PAGE_SCRIPT
   script/day-view/table.js
   script/day-view/phone-table.js
   script/day-view/selection.js
+  script/export.js
   script/story.js
   script/drawing.js
   script/map.js

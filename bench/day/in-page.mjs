@@ -98,11 +98,9 @@ export async function timeBrowsing(from) {
   const t0 = performance.now();
   await readStoredDates();
   const listed = performance.now() - t0;
-  el('date').value = from;
-  followDate();
+  followDate(from);
   const t1 = performance.now();
-  el('date').value = neighbourDate(1);
-  followDate();
+  followDate(neighbourDate(1));
   const stepped = performance.now() - t1;
   if (el('month-days').querySelectorAll('button').length === 0) throw new Error('the calendar shows no recorded day');
   return { listed, stepped, dates: browsing.dates.length };

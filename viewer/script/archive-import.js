@@ -23,10 +23,9 @@ async function importArchive(file) {
     await saveDays(days, draftOf, (k) => showProgress(job, '가져오기 진행', 0.8 + 0.15 * k / days.length), printOf);
     // A backup's named places come back, but where a place of that name is stored already.
     const { added } = await addNamedPlaces(named);
-    el('date').value = days.reduce((newest, day) => (day.date > newest ? day.date : newest), '');
-    followDate();
+    const loading = showDate(days.reduce((newest, day) => (day.date > newest ? day.date : newest), ''));
     changeTab('route');
-    await refresh();
+    await loading;
     say(days.length + '일의 기록을 확인했습니다.' + namesAddedText(added.length));
   } catch (error) {
     // A save that does not fit undoes itself whole: the user is told the stored days are safe.

@@ -5,6 +5,15 @@
 // fingerprint are the same record, so an import need not write again a day the store holds.
 const reading = { prints: new WeakMap() };
 
+const INFLATE_PIECE = 32768;                // compressed bytes fed at a time, so output stays bounded
+const ROUTE_NAME = /^routes\/\d{4}-\d{2}-\d{2}\.json$/;
+const BOOK_NAME = /^excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx$/;
+// A day brought from elsewhere, as a backup keeps it: its points and sources, no workbook.
+const IMPORTED_NAME = /^imported\/\d{4}-\d{2}-\d{2}\.json$/;
+const XLSX_TYPE = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
+// Strict UTF-8; the decoder drops one leading byte-order mark by itself.
+const utf8 = new TextDecoder('utf-8', { fatal: true });
+
 function sha256(bytes) {
   return crypto.subtle.digest('SHA-256', bytes);
 }

@@ -4,22 +4,23 @@
 // DATES_READ is announced, and the views of many days (the year, the range) follow.
 const browsing = {
   dates: [],   // dates of the stored days, in order (browser mode)
+  date: '',    // the date chosen in the day view, which stepping and the calendar start from
   month: '',   // YYYY-MM shown in the calendar
 };
 const DATES_READ = 'dates-read';
 
 async function readStoredDates() {
   browsing.dates = await getDates();
-  followDate();
+  followDate(browsing.date);
   announce(DATES_READ);
 }
 
-// The date `step` (-1 or 1) away from the date field's: the nearest stored date before or after
+// The date `step` (-1 or 1) away from the chosen date: the nearest stored date before or after
 // it, or in phone mode, where the bridge lists no dates, the calendar day before or after. From
 // an empty field the way back starts at the newest stored date (today in phone mode) and there
 // is no way on. Empty when there is no such date.
 function neighbourDate(step) {
-  const current = el('date').value;
+  const current = browsing.date;
   if (!current) return step < 0 ? (host.app ? kst.format(Date.now()) : browsing.dates.at(-1) ?? '') : '';
   if (host.app) return addDays(current, step);
   let low = 0;  // the first stored date not before the current one
@@ -38,14 +39,9 @@ function stepDay(step) {
   if (date) showDate(date);
 }
 
-function showDate(date) {
-  el('date').value = date;
-  el('date').dispatchEvent(new Event('change'));
-}
-
-// The step buttons and the calendar follow the date field.
-function followDate() {
-  const date = el('date').value;
+// The step buttons and the calendar follow the chosen date.
+function followDate(date) {
+  browsing.date = date;
   if (date) browsing.month = date.slice(0, 7);
   el('previous-day').disabled = !neighbourDate(-1);
   el('next-day').disabled = !neighbourDate(1);
@@ -96,7 +92,7 @@ function calendarCell(day, days, recorded) {
     cell.append(mark);
   }
   mark.append(String(day));
-  if (date === el('date').value) mark.setAttribute('aria-current', 'date');
+  if (date === browsing.date) mark.setAttribute('aria-current', 'date');
   return cell;
 }
 
@@ -118,12 +114,11 @@ function stepByKey(event) {
 // the refresh) and after every change of the stored days.
 function wireBrowsing() {
   el('calendar-toggle').hidden = Boolean(host.app);
-  followDate();
+  listen(DATE_CHOSEN, ({ date }) => followDate(date));
   if (!host.app) {
     readStoredDates().catch(() => {});
     listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && readStoredDates().catch(() => {}));
   }
-  el('date').addEventListener('change', followDate);
   el('previous-day').addEventListener('click', () => stepDay(-1));
   el('next-day').addEventListener('click', () => stepDay(1));
   el('calendar-toggle').addEventListener('click', toggleCalendar);

@@ -8,6 +8,8 @@
 // digest by number. Beside the digest, in a store of its own, lies the day's outline: its route
 // with every vertex ranked, so that many days can be drawn at once at any scale.
 
+const utf16 = new TextDecoder('utf-16le');
+
 const MIN_RANK = 1e-6;  // degrees: a vertex that bends its line less (about 0.1 m) is never kept
 
 // The parts of a digest made from the points alone. Its places are keyed by their address

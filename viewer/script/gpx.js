@@ -1,5 +1,7 @@
 /* ---- GPX of the shown day ---- */
 
+const XML_ESCAPES = { '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;', "'": '&apos;' };
+
 // Text for XML content or attributes; characters XML 1.0 cannot hold at all become U+FFFD.
 function xmlText(text) {
   return String(text).replace(/[<>&"']/g, (c) => XML_ESCAPES[c])

@@ -1,11 +1,19 @@
 /* ---- small helpers ---- */
 
+const NO_ROOM = '저장 공간이 부족합니다.';
+
 function el(id) {
   return document.getElementById(id);
 }
 
+// The status line shows the message said last. Each saying is numbered (statusLine.said), so
+// that a job can tell whether its own message still stands, and leave whatever was said since.
+const statusLine = { said: 0, empty: true };
+
 function say(message) {
   el('status').textContent = message;
+  statusLine.empty = !message;
+  return ++statusLine.said;
 }
 
 function fail(message) {

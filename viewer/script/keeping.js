@@ -13,7 +13,7 @@ async function askStorage(method) {
 // Asked once per page load, after this page has put days in the store, so the browser may
 // keep them through disk pressure. Its answer shows the next time the block is looked at.
 function keepStorage() {
-  if (host.app || keeping.persistAsked) return;
+  if (keeping.persistAsked) return;
   keeping.persistAsked = true;
   askStorage('persist').then(() => tabs.current === 'settings' && showStorage(), () => {});
 }
@@ -47,8 +47,7 @@ function protectionLine(persisted) {
 
 // The block shows with the settings tab, and again when the stored days change meanwhile.
 function wireKeeping() {
-  el('archive-block').hidden = Boolean(host.app);
-  if (host.app) return;
+  el('archive-block').hidden = false;
   listen(TAB_SHOWN, ({ name }) => name === 'settings' && showStorage());
   listen(CHANGED, ({ kind }) => {
     if (kind === CHANGE.WRITTEN) keepStorage();

@@ -12,6 +12,11 @@ const mapView = {
   fittedTo: '',      // date and point count the view was last fitted to
 };
 
+const MAP_SCRIPT = 'https://oapi.map.naver.com/openapi/v3/maps.js?ncpKeyId=';
+const KEY_ID_ITEM = 'wayloom-map-key';      // local storage item holding the map key ID
+const NOTE_OFFLINE = '경로 모식도 · 네이버 지도는 지도 연결에서 설정할 수 있습니다.';
+const NOTE_FAILED = '네이버 지도 연결 실패 · Key ID와 등록 주소를 확인해 주세요.';
+
 function mapLoaded() {
   return Boolean(window.naver && window.naver.maps);
 }

@@ -4,7 +4,10 @@
 // radius. A stay or a point within one is called by its name; they are read again whenever they
 // change (here or in another tab), and NAMES_READ is announced, so every part that shows them
 // follows.
-const namedPlaces = { list: [] };
+const namedPlaces = {
+  list: [],        // { id, name, lat, lon, radius }, as last read
+  asking: false,   // the days at a spot are there to ask for (a desktop browser's store keeps the days)
+};
 const NAMES_READ = 'names-read';
 
 async function readNames() {
@@ -43,13 +46,18 @@ function spotButton(lat, lon, named = null) {
   return button;
 }
 
+// That button as a list to put beside a spot: none where the days at a spot are not kept.
+function spotButtons(lat, lon, named = null) {
+  return namedPlaces.asking ? [spotButton(lat, lon, named)] : [];
+}
+
 // " 장소 K곳을 추가했습니다.": what an import says of the named places it added, if any.
 function namesAddedText(added) {
   return added ? ' 장소 ' + added + '곳을 추가했습니다.' : '';
 }
 
 function wireNamedPlaces() {
-  if (host.app) return;
+  namedPlaces.asking = true;
   listen(CHANGED, ({ kind }) => (kind === CHANGE.NAMED || kind === CHANGE.ELSEWHERE) && readNames().catch(() => {}));
   readNames().catch(() => {});
 }

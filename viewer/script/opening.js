@@ -5,26 +5,30 @@
 // and listen() on one target (small helpers): an earlier part announces, later ones listen.
 //
 //   part                     state        announces                   listens to
-//   constants, helpers       progress     (the news target itself)
+//   constants, helpers       progress, statusLine (the news target itself)
 //   tabs                     tabs         TAB_SHOWN
-//   the phone host           host
-//   settings and export
+//   the phone host           host         (decides the mode, once)
+//   settings
 //   records, the cells of spots, digests
+//   the ZIP directory
 //   the archive reader       reading
-//   the reader of files from elsewhere
+//   the reader of files from elsewhere scanning
 //   the day store            store        CHANGED (what changed: CHANGE)
 //   drafting                 drafting
 //   named places             namedPlaces  NAMES_READ                  CHANGED
-//   the day view             shown        DAY_SHOWN, POINT_SHOWN      CHANGED, NAMES_READ
+//   the day view             shown        DATE_CHOSEN, DAY_SHOWN,     CHANGED, NAMES_READ
+//                                         POINT_SHOWN
+//   exporting a range (phone)
 //   the day's story          story                                    DAY_SHOWN, NAMES_READ
 //   drawing                  drawing
 //   the map service          mapView                                  POINT_SHOWN, TAB_SHOWN
-//   browsing                 browsing     DATES_READ                  CHANGED
+//   browsing                 browsing     DATES_READ                  CHANGED, DATE_CHOSEN
 //   the search index         searchIndex  INDEX_BUILT                 CHANGED
 //   search                   search       RESULTS_SHOWN               CHANGED, INDEX_BUILT, TAB_SHOWN, NAMES_READ
 //   the archive import
 //   the import from elsewhere elsewhere
-//   the year grid            yearView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
+//   the year grid            yearView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT,
+//                                                                     DATE_CHOSEN
 //   places of stays          haunts                                   NAMES_READ
 //   the days at a spot       visits                                   TAB_SHOWN, RESULTS_SHOWN, CHANGED, INDEX_BUILT,
 //     (and naming places)                                             NAMES_READ
@@ -34,7 +38,7 @@
 //   keeping the records      keeping                                  CHANGED, TAB_SHOWN
 //   the backup
 //   GPX of the shown day                                              DAY_SHOWN
-//   start-up
+//   start-up                 (the parts of one mode: BROWSER_ONLY, PHONE_ONLY)
 //
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):

@@ -1,5 +1,7 @@
 /* ---- records and the route check ---- */
 
+const DAY_SECONDS = 86400;                  // the most points a day from elsewhere holds: one a second
+
 function isNumberWithin(value, limit) {
   return typeof value === 'number' && Number.isFinite(value) && Math.abs(value) <= limit;
 }

@@ -162,7 +162,7 @@ function emptyBin() {
 
 // The dialog asks before anything moves: one day, a range of days, every day, or emptying the bin.
 function askToRemove(kind) {
-  const date = el('date').value;
+  const date = shown.chosen;
   removal.asking = { kind };
   el('removal-title').textContent = kind === 'empty' ? '휴지통 비우기' : '기록 지우기';
   el('removal-confirm').textContent = kind === 'empty' ? '완전히 지우기' : '지우기';
@@ -254,8 +254,7 @@ async function showBin() {
 }
 
 function wireRemoval() {
-  el('bin-block').hidden = Boolean(host.app);
-  if (host.app) return;
+  el('bin-block').hidden = false;
   listen(DAY_SHOWN, () => { el('remove-day').hidden = !shown.points.length; });
   listen(TAB_SHOWN, ({ name }) => name === 'settings' && showBin());
   listen(CHANGED, () => tabs.current === 'settings' && showBin());

@@ -11,6 +11,7 @@ const searchIndex = {
   loading: null,    // the pending load
   done: 0,          // days with a digest, while building; both 0 when not building
   total: 0,         // stored days, while building
+  said: 0,          // the saying of the building's progress on the status line (see say)
 };
 const INDEX_BUILT = 'index-built';
 const INDEX_JOB = {};
@@ -78,7 +79,7 @@ async function buildIndex() {
   stopDrafting();
   Object.assign(searchIndex, { total: 0, done: 0 });
   endProgress(INDEX_JOB);
-  if (el('status').textContent.startsWith(INDEXING)) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
+  if (searchIndex.said && searchIndex.said === statusLine.said) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
   announce(INDEX_BUILT);
 }
 
@@ -118,8 +119,7 @@ async function buildIn(dates, draft, save) {
 // The status line tells the progress unless something else has been said since.
 function tellIndexing() {
   const { done, total } = searchIndex;
-  const status = el('status').textContent;
-  if (!status || status.startsWith(INDEXING)) say(INDEXING + ' · ' + done + '/' + total + '일');
+  if (statusLine.empty || searchIndex.said === statusLine.said) searchIndex.said = say(INDEXING + ' · ' + done + '/' + total + '일');
   showProgress(INDEX_JOB, '검색 색인 진행', done / total);
 }
 
@@ -142,10 +142,9 @@ function forgetIndex() {
   Object.assign(searchIndex, { digests: null, newestFirst: [], places: [], loading: null });
 }
 
-// What the store wrote joins the index, what it moved to the bin leaves it; in browser mode the
-// days stored without a digest get theirs, from start.
+// What the store wrote joins the index, what it moved to the bin leaves it; the days stored
+// without a digest get theirs, from start.
 function wireSearchIndex() {
-  if (host.app) return;
   listen(CHANGED, (change) => {
     if (change.kind === CHANGE.BINNED) noteRemoved(change.moved);
     else if (change.kind === CHANGE.ELSEWHERE) forgetIndex();

@@ -162,9 +162,8 @@ async function chooseResult(event) {
   const button = event.target.closest('button');
   if (!button?.dataset.date) return;
   const { date, point } = button.dataset;
-  showDate(date);
-  await shown.loading;
-  if (shown.date === date && el('date').value === date) choosePoint(Number(point));
+  await showDate(date);
+  if (shown.date === date && shown.chosen === date) choosePoint(Number(point));
 }
 
 // Esc empties the box and the results; ↓ goes to the first result, and on through the results.
@@ -202,7 +201,6 @@ function searchFor(text) {
 }
 
 function wireSearch() {
-  if (host.app) return;
   listen(TAB_SHOWN, toggleResults);
   listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && searchAgain());
   listen(INDEX_BUILT, searchAgain);

@@ -1,4 +1,4 @@
-/* ---- settings and export ---- */
+/* ---- settings ---- */
 
 // The hours come from the phone's options once, at start; later refreshes leave them.
 function fillHours() {
@@ -38,34 +38,6 @@ function toggleRecording() {
   askHost('기록 켜기·끄기 실패 · ', () => host.app.enabled(!host.options.enabled));
 }
 
-function openExport() {
-  el('first').value = el('date').value;
-  el('last').value = el('date').value;
-  el('range').showModal();
-}
-
-// The cancel button comes first, so Enter in a date field cancels too.
-function exportRange(event) {
-  if (event.submitter && event.submitter.value === 'cancel') return;
-  const first = el('first').value;
-  const last = el('last').value;
-  if (first > last) {
-    event.preventDefault();
-    // The message stays until a date is edited or the dialog closes: a browser hides the
-    // bubble as soon as the message is cleared, so clearing it at once would show nothing.
-    const field = el('last');
-    field.setCustomValidity('종료 날짜는 시작 날짜 이후로 지정해 주세요.');
-    field.reportValidity();
-    return;
-  }
-  // The dialog closes whatever the phone answers.
-  askHost('내보내기 실패 · ', () => host.app.export(first, last));
-}
-
-function clearRangeMessage() {
-  el('last').setCustomValidity('');
-}
-
 // The settings tab and its title are named for what they hold in each mode.
 function labelSettings() {
   const name = host.app ? '기록 설정' : '지도 설정';
@@ -74,17 +46,9 @@ function labelSettings() {
   el('phone-settings').hidden = !host.app;
 }
 
-// In phone mode the transfer button exports a range of days to the PC.
 function wireSettings() {
   fillHours();
   labelSettings();
   el('hours').addEventListener('submit', applyHours);
   el('toggle').addEventListener('click', toggleRecording);
-  el('export-form').addEventListener('submit', exportRange);
-  for (const id of ['first', 'last']) el(id).addEventListener('input', clearRangeMessage);
-  el('range').addEventListener('close', clearRangeMessage);
-  if (host.app) {
-    el('transfer').textContent = 'PC로 내보내기';
-    el('transfer').addEventListener('click', openExport);
-  }
 }

@@ -397,7 +397,6 @@ function pickOnSchematic(event) {
 }
 
 function wireSpan() {
-  if (host.app) return;
   listen(TAB_SHOWN, ({ name }) => name === 'overview' && showSpan());
   for (const name of [DATES_READ, INDEX_BUILT]) listen(name, () => tabs.current === 'overview' && showSpan());
   for (const id of ['span-first', 'span-last']) el(id).addEventListener('change', drawSpan);

@@ -29,11 +29,11 @@ function showStays(stays) {
     button.dataset.point = first;
     const [from, to] = [points[first], points[last]];
     const [lat, lon] = [centres[2 * k], centres[2 * k + 1]];
-    const named = host.app ? null : nameAt(lat, lon);
+    const named = nameAt(lat, lon);
     button.textContent = hourMinute(from) + '–' + hourMinute(to) + ' · ' + Math.floor((to.ms - from.ms) / 60000)
       + '분 · ' + (named ? named.name : addressLabel(from));
     const item = document.createElement('li');
-    item.append(button, ...(host.app ? [] : [spotButton(lat, lon)]));
+    item.append(button, ...spotButtons(lat, lon));
     return item;
   });
   if (!items.length) items.push(Object.assign(document.createElement('li'), { textContent: '머문 곳이 없습니다.' }));

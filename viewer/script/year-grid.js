@@ -21,8 +21,7 @@ function yearSpan() {
 
 // The year to open on, from the date field and the stored dates.
 function openingYear() {
-  const date = el('date').value;
-  const year = date.slice(0, 4);
+  const year = shown.chosen.slice(0, 4);
   const held = browsing.dates.some((d) => d.startsWith(year + '-'));
   return Number(held ? year : browsing.dates.at(-1).slice(0, 4));
 }
@@ -45,9 +44,9 @@ async function showYear(again = false) {
   drawYear();
 }
 
-// The date field moved to another year while the tab is shown: the tab follows it.
-function followYear() {
-  const year = Number(el('date').value.slice(0, 4));
+// The chosen date moved to another year while the tab is shown: the tab follows it.
+function followYear({ date }) {
+  const year = Number(date.slice(0, 4));
   if (tabs.current === 'overview' && year && searchIndex.digests && browsing.dates.length) {
     yearView.year = year;
     drawYear();
@@ -137,10 +136,10 @@ function drawGrid(days, limits) {
   el('year-weeks').replaceChildren(...head);
   el('year-days').replaceChildren(...rows);
   el('year-grid').setAttribute('aria-label', year + '년 기록한 날');
-  const shown = el('date').value;
-  const active = shown.startsWith(year + '-') ? shown : days.at(-1)?.date ?? first;
+  const { chosen } = shown;
+  const active = chosen.startsWith(year + '-') ? chosen : days.at(-1)?.date ?? first;
   makeActive(dayTarget(active));
-  dayTarget(shown)?.setAttribute('aria-current', 'date');
+  dayTarget(chosen)?.setAttribute('aria-current', 'date');
 }
 
 function yearCell(date, digest, limits) {
@@ -246,7 +245,6 @@ function followFocus(event) {
 
 // The tab shows its year when it opens, and again when the stored days or their digests change.
 function wireYearGrid() {
-  if (host.app) return;
   el('overview').hidden = false;
   listen(TAB_SHOWN, ({ name }) => name === 'overview' && showYear());
   for (const name of [DATES_READ, INDEX_BUILT]) listen(name, () => tabs.current === 'overview' && showYear(true));
@@ -255,5 +253,5 @@ function wireYearGrid() {
   el('year-days').addEventListener('click', chooseYearDay);
   el('year-days').addEventListener('keydown', moveInYear);
   el('year-days').addEventListener('focusin', followFocus);
-  el('date').addEventListener('change', followYear);
+  listen(DATE_CHOSEN, followYear);
 }

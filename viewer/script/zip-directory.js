@@ -3,6 +3,8 @@
 // What both readers of ZIP files walk: the end record, then the central directory's entries.
 // The record archive is read in memory, the Takeout ZIP from slices of its file.
 
+const END_SEARCH = 65557;                   // end record (22) + longest comment (65,535)
+
 // The end record must end exactly at the end of the bytes, comment included: where it starts in
 // `view`, or -1.
 function endRecordAt(view) {

@@ -1,13 +1,17 @@
 /* ---- the day view ---- */
 
-// The day on screen, and what it was made from. The day view announces DAY_SHOWN when it has
-// shown a day (detail: { added }, the points a poll added, else null) and POINT_SHOWN when it has
-// selected a point (detail: { index, pan }; every shown day selects one, or none): the story, the
-// drawing, the map and the day's buttons follow.
+// The day on screen, and what it was made from. The day view owns the date field: it announces
+// DATE_CHOSEN when a date is chosen there (detail: { date }), DAY_SHOWN when it has shown a day
+// (detail: { added }, the points a poll added, else null) and POINT_SHOWN when it has selected a
+// point (detail: { index, pan }; every shown day selects one, or none): browsing, the year grid,
+// the story, the drawing, the map and the day's buttons follow.
+const DATE_CHOSEN = 'date-chosen';
 const DAY_SHOWN = 'day-shown';
 const POINT_SHOWN = 'point-shown';
 const shown = {
+  chosen: '',        // the date chosen in the date field, whose day shows or is on its way
   date: '',          // the date whose points are shown
+  half: null,        // the table's half for this mode (browserTable, phoneTable), chosen at start
   points: [],        // its route points
   selected: -1,      // index of the selected point
   workbook: null,    // its workbook blob (browser mode)
@@ -35,13 +39,31 @@ const shown = {
   },
 };
 
+const ROWS_PER_TASK = 2500;                 // table rows made in one task
+const BORROWED = '가까운 기록의 주소';
+
 // A table row without texts, copied for every point: one copy costs less than making its parts.
 const EMPTY_ROW = document.createElement('tr');
 EMPTY_ROW.append(document.createElement('td'), document.createElement('td'), document.createElement('td'), document.createElement('td'));
 EMPTY_ROW.firstChild.append(Object.assign(document.createElement('button'), { type: 'button' }));
 
-// Shows the date in the date field; the result is also kept in shown.loading, so whoever changed
-// the date can wait for its day.
+// The one writer of the date field: shows the day of `date` and says so. The promise is the
+// refresh's, so whoever chose the date can wait for its day.
+function showDate(date) {
+  el('date').value = date;
+  return dateChosen();
+}
+
+// The date field holds a new date, written by showDate or by the user.
+function dateChosen() {
+  shown.chosen = el('date').value;
+  const loading = refresh();
+  announce(DATE_CHOSEN, { date: shown.chosen });
+  return loading;
+}
+
+// Shows the chosen date's day; the result is also kept in shown.loading, so whoever changed the
+// date can wait for its day.
 function refresh() {
   shown.loading = loadDay();
   return shown.loading;
@@ -50,15 +72,15 @@ function refresh() {
 async function loadDay() {
   const id = ++shown.requestId;
   try {
-    const date = el('date').value;
+    const date = shown.chosen;
     readOptions();
     labelToggle();
-    const { found, book, raw, added, sources = null } = await fetchDay(date);
+    const { found, book, raw, added, sources = null } = await shown.half.fetch(date);
     if (id !== shown.requestId) return;
     if (found === null) fail('기록 파일을 확인해 주세요.');
     shown.hostText = raw;
     if (shown.date === date && shown.workbook === book && String(shown.sources) === String(sources) && !added && samePoints(found)) return;
-    const built = !host.app && found.length > ROWS_PER_TASK ? await buildRows(found, id) : null;
+    const built = shown.half.build && found.length > ROWS_PER_TASK ? await shown.half.build(found, id) : null;
     if (id !== shown.requestId) return;
     if (shown.date !== date) shown.selected = 0;
     Object.assign(shown, { date, points: found, text: null, workbook: book, sources });
@@ -68,20 +90,21 @@ async function loadDay() {
   }
 }
 
-// The day's points and its workbook: from the bridge, or from the day store. From the bridge
-// also its own text (raw) and, when that is the shown day's text with points added at the end,
-// those points (added): only they are parsed.
-async function fetchDay(date) {
-  if (host.app) {
-    const raw = host.app.records(date);
-    if (date === shown.date && raw === shown.hostText) return { found: shown.points, book: null, raw };
-    const added = date === shown.date ? addedPoints(shown.hostText, raw) : null;
-    if (added) return { found: shown.points.concat(added), book: null, raw, added };
-    return { found: JSON.parse(raw), book: null, raw };
-  }
+// The day's points and its workbook, from the day store.
+async function storedDay(date) {
   const day = date ? await getDay(date) : undefined;
   if (!day) return { found: [], book: null };
   return { found: day.points, book: day.workbook || null, sources: day.sources };
+}
+
+// The day's points from the bridge, with its own text (raw) and, when that is the shown day's
+// text with points added at the end, those points (added): only they are parsed.
+function hostDay(date) {
+  const raw = host.app.records(date);
+  if (date === shown.date && raw === shown.hostText) return { found: shown.points, book: null, raw };
+  const added = date === shown.date ? addedPoints(shown.hostText, raw) : null;
+  if (added) return { found: shown.points.concat(added), book: null, raw, added };
+  return { found: JSON.parse(raw), book: null, raw };
 }
 
 // Whether fetched points are those shown: the very same, or the same JSON text. The shown

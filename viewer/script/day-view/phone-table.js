@@ -5,7 +5,17 @@
    laid out. The view is held as the row at its top and how far into it: when rows above turn
    out taller or shorter than guessed, the table scrolls by as much, so what is seen stays put.
    A poll's rows come below it, so it stays put then too. */
+const POLL_MS = 5000;
+
 const NEAR = 1;  // views' height of rows made above and below the view
+
+// A day shown anew starts with no row laid out; a poll's points join the rows not laid out.
+function fillNearRows(added) {
+  const { table, points } = shown;
+  if (!added) Object.assign(table, { heights: [], laidOut: 0, sum: 0 });
+  while (table.heights.length < points.length) table.heights.push(0);
+  fillView();
+}
 
 function fillView(remeasure = false) {
   const { table, points } = shown;
@@ -102,7 +112,6 @@ function followWidth([{ contentRect }]) {
 
 // A point's row, once the table holds it: scrolled to the nearest edge of the view when it did not.
 function revealRow(index) {
-  fillRest();
   if (!rowOf(index)) {
     const box = el('rows').closest('.scroll');
     const top = heightOf(0, index);
@@ -110,4 +119,14 @@ function revealRow(index) {
     followScroll();
   }
   return rowOf(index);
+}
+
+// The phone's records are polled; the table follows its scrolling, its width and focus.
+function wirePhoneTable() {
+  setInterval(refresh, POLL_MS);
+  const box = el('rows').closest('.scroll');
+  box.classList.add('windowed');
+  box.addEventListener('scroll', followScroll, { passive: true });
+  document.addEventListener('focusin', () => { shown.table.lost = -1; });
+  new ResizeObserver(followWidth).observe(el('rows').previousElementSibling);
 }

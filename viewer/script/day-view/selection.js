@@ -22,19 +22,19 @@ function showPoint(index, pan = true) {
 }
 
 // The detail is a live region: it is rewritten only when what it shows changes, so a poll
-// that keeps the selected point does not make a screen reader repeat it. In browser mode it
-// names the named place the point lies within, and asks for the days at the point.
+// that keeps the selected point does not make a screen reader repeat it. It names the named
+// place the point lies within, and asks for the days at the point where they are kept.
 function showDetail(point) {
   const texts = point ? [clock.format(point.ms), point.region, point.road, point.lot] : [];
   if (point?.near !== undefined) texts.push(BORROWED + ' · ' + point.near + ' m');
-  const named = point && !host.app ? nameAt(point.lat, point.lon) : null;
+  const named = point ? nameAt(point.lat, point.lon) : null;
   if (named) texts.push('장소 · ' + named.name);
   const text = JSON.stringify([texts, point?.lat, point?.lon]);
   const detail = el('detail');
   detail.hidden = !point;
   if (text === shown.detailText) return;
   shown.detailText = text;
-  detail.replaceChildren(...texts.map(paragraph), ...(point && !host.app ? [spotButton(point.lat, point.lon)] : []));
+  detail.replaceChildren(...texts.map(paragraph), ...(point ? spotButtons(point.lat, point.lon) : []));
 }
 
 // On a time button, the arrows step to the neighbouring point and Home and End go to the first
@@ -47,30 +47,21 @@ function moveByKey(event) {
   event.preventDefault();
   if (to < 0 || to >= shown.points.length || to === from) return;
   showPoint(to);
-  revealRow(to).cells[0].firstChild.focus();
+  shown.half.reveal(to).cells[0].firstChild.focus();
 }
 
 function downloadWorkbook() {
   saveFile(shown.workbook, 'Wayloom_' + shown.date + '.xlsx');
 }
 
-// The day view starts on today's Seoul date; in phone mode it follows the phone's records.
+// The table's half is chosen once, for the page's mode: in the browser it follows the stored
+// days, in the phone app the phone's records. (start() shows today's Seoul date once all is wired.)
 function wireDayView() {
-  el('date').value = kst.format(Date.now());
-  if (host.app) setInterval(refresh, POLL_MS);
-  el('date').addEventListener('change', refresh);
-  if (!host.app) {
-    listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && kind !== CHANGE.NAMED && refresh());
-    listen(NAMES_READ, () => showDetail(shown.points[shown.selected]));
-  }
+  shown.half = host.app ? phoneTable : browserTable;
+  shown.half.wire();
+  el('date').addEventListener('change', dateChosen);
+  listen(NAMES_READ, () => showDetail(shown.points[shown.selected]));
   el('rows').addEventListener('click', pickRow);
   el('rows').addEventListener('keydown', moveByKey);
   el('download').addEventListener('click', downloadWorkbook);
-  if (host.app) {
-    const box = el('rows').closest('.scroll');
-    box.classList.add('windowed');
-    box.addEventListener('scroll', followScroll, { passive: true });
-    document.addEventListener('focusin', () => { shown.table.lost = -1; });
-    new ResizeObserver(followWidth).observe(el('rows').previousElementSibling);
-  }
 }

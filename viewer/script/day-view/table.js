@@ -12,15 +12,7 @@ function render(added = null, built = null) {
     el('rows').replaceChildren();
     Object.assign(table, { from: 0, to: 0, lost: -1, time: built?.time ?? seoulClocks(), waiting: [] });
   }
-  if (host.app) {
-    if (!added) Object.assign(table, { heights: [], laidOut: 0, sum: 0 });
-    while (table.heights.length < points.length) table.heights.push(0);
-    fillView();
-  } else if (built) {
-    fillTable(built.shares);
-  } else {
-    holdRows(0, points.length);
-  }
+  shown.half.fill(added, built);
   announce(DAY_SHOWN, { added });
   showPoint(points.length ? Math.min(Math.max(shown.selected, 0), points.length - 1) : -1, false);
 }
@@ -137,3 +129,24 @@ function rowOf(index) {
   const { from, to } = shown.table;
   return index >= from && index < to ? el('rows').children[index - from] : null;
 }
+
+// The table's two halves, one chosen at start for the page's mode: how each reads a day, makes
+// its rows, fills the table, brings a row into it, and what it listens to.
+const browserTable = {
+  fetch: storedDay,
+  build: buildRows,
+  fill: (added, built) => (built ? fillTable(built.shares) : holdRows(0, shown.points.length)),
+  reveal: (index) => {
+    fillRest();
+    return rowOf(index);
+  },
+  wire: () => listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && kind !== CHANGE.NAMED && refresh()),
+};
+
+const phoneTable = {
+  fetch: hostDay,
+  build: null,
+  fill: fillNearRows,
+  reveal: revealRow,
+  wire: wirePhoneTable,
+};

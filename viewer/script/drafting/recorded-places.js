@@ -1,3 +1,5 @@
+const FEW_PLACES = 8;                       // recorded places looked through one by one, not parted further
+
 // Runs in the worker (or the page, where there is none): every place the phone recorded on its own
 // days not in the bin, with its address, in the order of a tree of halves (recordedTree), so that
 // the nearest place to a point is found by looking at a few dozen of them. A phone records the

@@ -19,10 +19,9 @@ async function importElsewhere(file) {
       if (outcome.written.size) tellChange(CHANGE.WRITTEN, { digests: outcome.digests, places: outcome.places });
       const { added } = await addNamedPlaces(googleNames(gathered.labels));
       const newest = [...outcome.written].sort().at(-1);
-      if (newest) el('date').value = newest;
-      followDate();
+      const loading = newest ? showDate(newest) : refresh();
       changeTab('route');
-      await refresh();
+      await loading;
       say(importedText(kind, outcome.written.size, outcome.kept.size, gathered.skipped) + namesAddedText(added.length));
     });
   } catch (error) {
@@ -92,9 +91,8 @@ async function chooseFile() {
   }
 }
 
-// In browser mode the transfer button picks a file; the import runs once one is chosen.
+// In the browser the transfer button picks a file; the import runs once one is chosen.
 function wireImport() {
-  if (host.app) return;
   el('transfer').textContent = '기록 가져오기';
   el('transfer').addEventListener('click', () => el('zip').click());
   el('zip').addEventListener('change', chooseFile);

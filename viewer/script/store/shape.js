@@ -48,6 +48,7 @@ const CHANGE = {
 
 const store = {
   opening: null,   // the one opening of the database for the page's life
+  held: 0,         // the saying that another tab holds up the upgrade (see say)
   // Tabs of this page hear of each other's changes here; none is sent for the index's own work.
   others: new BroadcastChannel('wayloom-store'),
   // The places as this page last read them: their numbers by address key, and the blocks, as
@@ -62,11 +63,11 @@ function openDatabase() {
     store.opening = new Promise((resolve, reject) => {
       const request = indexedDB.open(DB_NAME, DB_VERSION);
       request.onupgradeneeded = (event) => upgrade(request.result, event.oldVersion);
-      request.onblocked = () => say(STORE_HELD);
+      request.onblocked = () => { store.held = say(STORE_HELD); };
       request.onsuccess = () => {
         const db = request.result;
         db.onversionchange = () => letGo(db);
-        if (el('status').textContent === STORE_HELD) say('');
+        if (store.held && store.held === statusLine.said) say('');
         resolve(db);
       };
       request.onerror = () => reject(request.error.name === 'VersionError' ? new Error(STORE_NEWER) : request.error);

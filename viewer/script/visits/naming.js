@@ -65,8 +65,7 @@ async function changeNamed(event) {
 }
 
 function wireNaming() {
-  el('named-block').hidden = Boolean(host.app);
-  if (host.app) return;
+  el('named-block').hidden = false;
   listen(NAMES_READ, listNamed);
   el('name-spot').addEventListener('click', () => askName({ spot: visits.spot, radius: visits.radius }, '이름 붙이기'));
   el('naming-form').addEventListener('submit', submitName);

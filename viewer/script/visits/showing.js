@@ -110,9 +110,8 @@ async function chooseVisit(event) {
   if (!button) return;
   const { date, point } = button.dataset;
   if (tabs.current !== 'route') changeTab('route');
-  showDate(date);
-  await shown.loading;
-  if (shown.date === date) choosePoint(Number(point));
+  await showDate(date);
+  if (shown.date === date && shown.chosen === date) choosePoint(Number(point));
 }
 
 // The visit log: a row a day, oldest first, with its first and last time inside and its minutes;
@@ -136,7 +135,6 @@ function changeRadius() {
 // Days at a spot are asked for from a point's detail, the stays of the day and of a range, and
 // the named places the search finds; they show with the day, and give way to the search's results.
 function wireVisits() {
-  if (host.app) return;
   for (const id of ['detail', 'stays', 'haunts', 'result-days']) {
     el(id).addEventListener('click', (event) => {
       const button = event.target.closest('button.visit-spot');
