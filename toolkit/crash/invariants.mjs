@@ -67,18 +67,14 @@ export function storeHoldsTogether(now, before, after) {
   return faults;
 }
 
-// The cells of spots belong to records among the days (listed or hidden), each record's in the
-// tiles it names, and no tile holds cells of a record that does not name it.
+// The cells of spots belong to records among the days (listed or hidden), and each such record's
+// are there, in the part the store names for its date.
 function spotsHoldTogether(now) {
   const faults = [];
-  for (const [date, tiles] of Object.entries(now.spotted)) {
+  const held = new Set(now.spots.flatMap(({ part, dates }) => dates.map((date) => date + ' ' + part)));
+  for (const [date, part] of Object.entries(now.spotted)) {
     if (!now.days[date]) faults.push(`the cells of ${date} have no record among the days`);
-    const lost = tiles.filter((tile) => !now.spots[tile]?.includes(date));
-    if (lost.length) faults.push(`the cells of ${date} are missing from ${lost.length} of its tiles`);
-  }
-  for (const [tile, dates] of Object.entries(now.spots)) {
-    const stray = dates.filter((date) => !now.spotted[date]?.includes(Number(tile)));
-    if (stray.length) faults.push(`tile ${tile} holds cells of ${stray.length} records that do not name it, ${stray[0]} first`);
+    if (!held.has(date + ' ' + part)) faults.push(`the cells of ${date} are missing from their part ${part}`);
   }
   return faults;
 }

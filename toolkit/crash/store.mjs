@@ -2,7 +2,7 @@
 // storeState to page.evaluate): each record's fingerprint and what the checks need of it, never
 // through the page's own code, so that a fault of the page cannot hide one of the store.
 export async function storeState() {
-  const empty = { days: {}, bin: [], digests: {}, outlines: [], places: {}, facts: [], staged: 0, hidden: {}, spotted: {}, spots: {} };
+  const empty = { days: {}, bin: [], digests: {}, outlines: [], places: {}, facts: [], staged: 0, hidden: {}, spotted: {}, spots: [] };
   // Opening a database that is not there would make one, which the page would then find.
   if (!(await indexedDB.databases()).some((d) => d.name === 'wayloom')) return empty;
   const db = await new Promise((done, fail) => {
@@ -17,8 +17,8 @@ export async function storeState() {
     request.onsuccess = () => done(request.result);
     request.onerror = () => fail(request.error);
   });
-  const [days, digests, outlines, places, bin, hidden, facts, staged, spotted, spots] = await Promise.all(
-    ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts', 'staged', 'spotted', 'spots'].map(all));
+  const [days, digests, outlines, places, bin, hidden, facts, staged, spots] = await Promise.all(
+    ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts', 'staged', 'spots'].map(all));
   db.close();
 
   const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
@@ -40,11 +40,13 @@ export async function storeState() {
   const address = (record) => roads.get(record.date).reduce((best, road) => (best && often.get(best) <= often.get(road) ? best : road), null);
   const hiddenAt = Object.fromEntries(hidden.map(({ date, binned }) => [date, binned]));
 
-  // The cells of spots: each record's tiles, and the dates each tile's records hold.
-  const spotsOf = {};
-  for (const record of spots) spotsOf[record.tile] = [...(spotsOf[record.tile] ?? []), ...record.dates];
+  // The cells of spots: the part each date's cells are in (the 'spots' fact), and the dates and
+  // part of each record's sections.
+  const fact = facts.find((f) => f.name === 'spots');
+  const day = (k) => new Date((fact.first + k) * 86400000).toISOString().slice(0, 10);
+  const spotted = fact ? Object.fromEntries([...fact.parts].map((part, k) => [day(k), part]).filter(([, part]) => part)) : {};
   const state = { days: {}, bin: [], digests: {}, outlines: outlines.map((o) => o.date), places: {}, facts: facts.map((f) => f.name),
-    staged: staged.length, hidden: hiddenAt, spotted: Object.fromEntries(spotted.map((s) => [s.date, Array.from(s.tiles)])), spots: spotsOf };
+    staged: staged.length, hidden: hiddenAt, spotted, spots: spots.map((r) => ({ part: r.part, dates: r.dates })) };
   for (const record of days) {
     const ms = times(record);
     state.days[record.date] = { print: await print(record), hidden: record.date in hiddenAt, count: ms.length, first: ms[0],
@@ -74,12 +76,17 @@ export async function storeSettled() {
     open.onsuccess = () => done(open.result);
     open.onerror = () => fail(open.error);
   });
-  const names = ['days', 'hidden', 'digests', 'staged', 'spotted'].filter((name) => db.objectStoreNames.contains(name));
-  const tx = db.transaction(names);
+  const names = ['days', 'hidden', 'digests', 'staged'].filter((name) => db.objectStoreNames.contains(name));
+  // Where the store has cells of spots (since its fourth version), every record has its part.
+  const spotted = db.objectStoreNames.contains('spots');
+  const tx = db.transaction(spotted ? [...names, 'facts'] : names);
   const keys = names.map((name) => tx.objectStore(name).getAllKeys());
+  const fact = spotted ? tx.objectStore('facts').get('spots') : null;
   await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
   db.close();
-  const [days, hidden = [], digests = [], staged = [], spotted = []] = names.map((name, k) => keys[k].result);
-  const [out, indexed, celled] = [new Set(hidden), new Set(digests), new Set(spotted)];
-  return days.every((date) => (out.has(date) || indexed.has(date)) && celled.has(date)) && !staged.length;
+  const [days, hidden = [], digests = [], staged = []] = names.map((name, k) => keys[k].result);
+  const [out, indexed] = [new Set(hidden), new Set(digests)];
+  const { first = 0, parts } = fact?.result ?? {};
+  const celled = (date) => !spotted || parts?.[Date.parse(date + 'T00:00:00Z') / 86400000 - first] > 0;
+  return days.every((date) => (out.has(date) || indexed.has(date)) && celled(date)) && !staged.length;
 }

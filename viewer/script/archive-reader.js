@@ -10,6 +10,8 @@ const ROUTE_NAME = /^routes\/\d{4}-\d{2}-\d{2}\.json$/;
 const BOOK_NAME = /^excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx$/;
 // A day brought from elsewhere, as a backup keeps it: its points and sources, no workbook.
 const IMPORTED_NAME = /^imported\/\d{4}-\d{2}-\d{2}\.json$/;
+// The places their owner named, as a backup keeps them: { version: 1, places: [{ name, lat, lon, radius }] }.
+const NAMED_ENTRY = 'named-places.json';
 const XLSX_TYPE = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
 // Strict UTF-8; the decoder drops one leading byte-order mark by itself.
 const utf8 = new TextDecoder('utf-8', { fatal: true });

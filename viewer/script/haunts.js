@@ -11,22 +11,25 @@ const HAUNTS_STEP = 20;
 
 // The places where the range's stays began, most days first (then most time), with their days
 // and time: a named place's stays together under its name, the others by the address of their
-// first point, placed where their stays were on average (stays of a digest made before stays were
-// placed add no place).
+// first point, placed where their stays were on average (a digest made before stays were placed
+// has them from the index's 'stays' fact; a stay placed by neither adds no place).
 function showHaunts(dates) {
   haunts.dates = dates;
   const byPlace = new Map();
   for (const date of dates) {
     const { stays } = searchIndex.digests.get(date);
+    const known = stays.lat ? null : searchIndex.stays.get(dayNumber(date));
+    const centres = known?.length === 2 * stays.place.length ? known : null;
     for (let k = 0; k < stays.place.length; k++) {
-      const placed = stays.lat !== undefined;
-      const named = placed ? nameAt(stays.lat[k], stays.lon[k]) : null;
+      const [lat, lon] = stays.lat ? [stays.lat[k], stays.lon[k]] : [centres?.[2 * k], centres?.[2 * k + 1]];
+      const placed = lat !== undefined;
+      const named = placed ? nameAt(lat, lon) : null;
       const key = named ? 'named ' + named.id : stays.place[k];
       let haunt = byPlace.get(key);
       if (!haunt) byPlace.set(key, haunt = { id: stays.place[k], named, days: 0, ms: 0, last: '', lat: 0, lon: 0, placed: 0 });
       if (haunt.last !== date) [haunt.days, haunt.last] = [haunt.days + 1, date];
       haunt.ms += stays.ms[k];
-      if (placed) [haunt.lat, haunt.lon, haunt.placed] = [haunt.lat + stays.lat[k], haunt.lon + stays.lon[k], haunt.placed + 1];
+      if (placed) [haunt.lat, haunt.lon, haunt.placed] = [haunt.lat + lat, haunt.lon + lon, haunt.placed + 1];
     }
   }
   haunts.list = [...byPlace.values()].sort((a, b) => b.days - a.days || b.ms - a.ms || a.id - b.id);

@@ -43,8 +43,8 @@
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):
 // addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS, draftDays,
-// draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate, getByDate, getDates,
+// draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate, forgetVisitTiles, getByDate, getDates,
 // getDays, importElsewhere, instantOf, isDayRecord, isSemanticName, listZip, mapView,
 // neighbourDate, newChunks, newGathering, readArchive, readElsewhere, readNamedPlaces, readStore, readStoredDates,
-// refresh, restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer,
+// refresh, restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, spotButton, spottedDates, stageBuffer,
 // startDrafting, stopDrafting, tellStory, toggleCalendar.

@@ -143,7 +143,7 @@ function comeBack(tx, places, found, result, then) {
 // and the places that no digest names any more; the places' epoch moves on, so every tab reads
 // their numbers again.
 function emptyBin() {
-  return transact([DAYS, DIGESTS, PLACES, BIN, HIDDEN, FACTS, SPOTS, SPOTTED], (tx, result) => {
+  return transact([DAYS, DIGESTS, PLACES, BIN, HIDDEN, FACTS, SPOTS], (tx, result) => {
     const hidden = tx.objectStore(HIDDEN).getAllKeys();
     const count = tx.objectStore(BIN).count();
     const spots = spotBook(tx);

@@ -8,6 +8,7 @@ const searchIndex = {
   digests: null,    // date -> digest, once loaded
   newestFirst: [],  // the dates of `digests`, newest first; empty when out of date
   places: [],       // places by number: their texts and what a search compares
+  stays: new Map(), // where the stays were of days whose digests do not say, by the day's number (stayCentresOf)
   loading: null,    // the pending load
   done: 0,          // days with a digest, while building; both 0 when not building
   total: 0,         // stored days, while building
@@ -20,11 +21,13 @@ const INDEXING = '검색 색인을 만드는 중입니다';
 function loadIndex() {
   searchIndex.loading ||= (async () => {
     const db = await openDatabase();
-    const tx = db.transaction([DIGESTS, PLACES], 'readonly');
+    const tx = db.transaction([DIGESTS, PLACES, FACTS], 'readonly');
     const [digests, places] = await Promise.all([DIGESTS, PLACES].map((name) => requested(tx.objectStore(name).getAll())));
+    const stays = await requested(tx.objectStore(FACTS).get(STAYS_FACT));
     searchIndex.digests = new Map(digests.map((digest) => [digest.date, digest]));
     searchIndex.newestFirst = [];
     searchIndex.places = placesOf(places);
+    searchIndex.stays = stayCentresOf(stays);
   })();
   searchIndex.loading.catch(() => { searchIndex.loading = null; });
   return searchIndex.loading;
@@ -54,12 +57,18 @@ function newestFirst() {
 // that have none (those stored before cells were kept, the bin's among them), in batches of about
 // 150 ms, each batch's transactions costing less the more days they carry. The drafting worker
 // reads and drafts a batch (the page itself where there is no worker) while the page writes the
-// one before: one write at a time, each numbering places after the one before. A batch whose write
-// finds the bin emptied since its days were read is not written; like the days of a page closed
-// midway, its days get theirs at the next opening.
+// one before: one write at a time, each numbering places after the one before. The cells are
+// written apart, some megabytes (CELLS_BYTES) or seconds (after a quarter, then twice as long each
+// time, up to CELLS_MS) at a time: a write of cells costs little for what it holds and much for each
+// tile it touches; a day counts as done once its cells are written. A write that finds the bin
+// emptied since its days were read writes nothing; like the days of a page closed midway, its days
+// get theirs at the next opening.
+const CELLS_BYTES = 4194304;
+const CELLS_MS = 8000;
+
 async function buildIndex() {
   const [dates, digested, kept, spotted] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS),
-    readStore((s) => s.getAllKeys()), readStore((s) => s.getAllKeys(), SPOTTED)]);
+    readStore((s) => s.getAllKeys()), spottedDates()]);
   const have = new Set(digested);
   const whole = dates.filter((date) => !have.has(date));
   const drafted = new Set([...spotted, ...whole]);
@@ -67,25 +76,50 @@ async function buildIndex() {
   if (!whole.length && !cells.length) return;
   Object.assign(searchIndex, { total: kept.length, done: kept.length - whole.length - cells.length });
   let failure = null;
+  // Cells drafted, not yet written; since when, and how long they may wait.
+  const held = { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: 250 };
+  const flush = async () => {
+    if (held.drafts.length) await saveCells(held.drafts, held.epoch);
+    searchIndex.done += held.drafts.length;
+    tellIndexing();
+    Object.assign(held, { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: Math.min(2 * held.wait, CELLS_MS) });
+  };
+  const hold = async (drafts, epoch) => {
+    held.epoch ??= epoch;
+    for (const draft of drafts) {
+      held.drafts.push({ date: draft.date, spots: draft.spots, centres: draft.centres ?? null });
+      held.bytes += draft.spots.bytes.length;
+    }
+    if (held.bytes >= CELLS_BYTES || performance.now() - held.since >= held.wait) await flush();
+  };
   startDrafting();
   try {
     await buildIn(whole, async (batch) => (await draftStored(batch)) ?? draftDays(await getByDate(DAYS, batch, isDayRecord)),
-      saveDigests);
-    await buildIn(cells, async (batch) => (await draftStoredCells(batch)) ?? (await getByDate(DAYS, batch, isDayRecord)).map(draftCells),
-      saveCells);
+      async (drafts, epoch) => {
+        await saveDigests(drafts.map(({ spots, ...draft }) => draft), epoch);
+        await hold(drafts.map(({ date, spots }) => ({ date, spots })), epoch);  // (their digests know where their stays were)
+      });
+    await buildIn(cells, async (batch) => (await draftStoredCells(batch)) ?? draftCellsHere(batch), hold);
+    await flush();
   } catch (error) {
     failure = error;
   }
   stopDrafting();
   Object.assign(searchIndex, { total: 0, done: 0 });
+  if (searchIndex.digests) searchIndex.stays = stayCentresOf(await readStore((facts) => facts.get(STAYS_FACT), FACTS).catch(() => null));
   endProgress(INDEX_JOB);
   if (searchIndex.said && searchIndex.said === statusLine.said) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
   announce(INDEX_BUILT);
 }
 
+// draftCells of stored days, where the worker could not.
+async function draftCellsHere(dates) {
+  return (await getByDate(DAYS, dates, isDayRecord)).map(draftCells);
+}
+
 // The days of these dates drafted (draft(batch)) and written (save(drafts, epoch), with the
 // places' epoch as it was before the batch was read) a batch at a time, the next batch drafted
-// while the last is written.
+// while the last is written. A day that could not be drafted (unreadable) is done with at once.
 async function buildIn(dates, draft, save) {
   let size = 4;
   let writing = Promise.resolve();
@@ -103,9 +137,8 @@ async function buildIn(dates, draft, save) {
       next = at < dates.length ? read(dates.slice(at, at + size)) : null;
       next?.catch(() => {});  // awaited in the next round, unless this one fails
       await writing;
-      writing = (drafts.length ? save(drafts, epoch) : Promise.resolve(null)).then(() => {
-        searchIndex.done += batch.length;
-      });
+      searchIndex.done += batch.length - drafts.length;
+      writing = drafts.length ? save(drafts, epoch) : Promise.resolve(null);
       const took = performance.now() - started;
       size = took < 75 ? Math.min(size * 2, 256) : took > 300 ? Math.max(1, size >> 1) : size;
     }

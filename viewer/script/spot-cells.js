@@ -1,20 +1,19 @@
 /* ---- the cells of spots ---- */
 
-// Where a day was, by cell, so that the days at a spot are found without reading a day. The cells
-// are a grid of 1/SPOT_CELLS degree by as much of longitude (22 m by 18 m in Seoul, never more
-// than 32 m across anywhere), kept in tiles of TILE_CELLS by TILE_CELLS cells. For each cell a
-// day's points fell in, its section holds: the first and last instant there (milliseconds after
-// the Seoul midnight that begins the date), the index of its first point, the time from each of
-// its points to the next (`forward`: intervals longer than SPOT_GAP are no time spent), and where
-// that time went when the next point lay in another cell (its exits, summed by that cell). The
-// time a day spent inside any set of cells is then its cells' forward time less what went out of
-// the set.
+// Where a day was, cell by cell, so that the days at a spot are found without reading a day. The
+// cells are a grid of 1/SPOT_CELLS degree by as much of longitude (22 m by 18 m in Seoul, never
+// more than 32 m across anywhere), in tiles of TILE_CELLS by TILE_CELLS cells. A day's section in
+// a tile is its trace there, in bytes: each run of its points in the tile, in order, as stretches
+// of points in one cell, with the instants kept to a tenth of a second (SPOT_UNIT; the time from
+// point to point then adds up exactly along a run), and for the run's first point the cell and
+// time of the point before it, in whatever tile. Which points of a day lie inside any set of cells,
+// and the time between consecutive points inside, then come from the sections of the tiles
+// around it, read again point by point. An interval longer than SPOT_GAP is no time spent there.
 const SPOT_CELLS = 5000;      // cells per degree
 const TILE_CELLS = 16;
 const TILE_ROW = 131072;      // a tile's number: its row times TILE_ROW, plus its column (fewer than 2^17)
-const CELL_ROW = 2097152;     // a cell's number within a day: its row times CELL_ROW, plus its column
 const SPOT_GAP = 1800000;     // 30 minutes
-const FAR = 0;                // an exit more than 127 cells away either way
+const SPOT_UNIT = 100;        // ms
 
 function cellRow(lat) {
   return Math.floor((lat + 90) * SPOT_CELLS);
@@ -24,69 +23,106 @@ function cellColumn(lon) {
   return Math.floor((lon + 180) * SPOT_CELLS);
 }
 
+function tileOf(row, column) {
+  return Math.floor(row / TILE_CELLS) * TILE_ROW + Math.floor(column / TILE_CELLS);
+}
+
 function seoulMidnight(date) {
   return Date.parse(date + 'T00:00:00+09:00');
 }
 
-// A day's cells, tile by tile in the order of their numbers: [{ tile, section }]. A section is
-// one Uint32Array: the count of cells n and of exits m, then for each cell (in the order of its
-// place in the tile) its place (row * TILE_CELLS + column) with its count of exits above the low
-// 8 bits, then n first instants, n last instants (both as Int32), n first indices, n forward
-// times, then m exits' cells (FAR, or (dy + 128) << 8 | (dx + 128) from the cell they left) and m
-// times. The points come in time order.
-function spotsOf(date, points) {
-  const midnight = seoulMidnight(date);
-  const cells = new Map();
-  let cell = null;
-  let number = -1;
-  for (let i = 0; i < points.length; i++) {
-    const point = points[i];
-    const [row, column] = [cellRow(point.lat), cellColumn(point.lon)];
-    if (row * CELL_ROW + column !== number) {
-      number = row * CELL_ROW + column;
-      cell = cells.get(number);
-      if (!cell) {
-        cell = { row, column, first: point.ms - midnight, last: 0, index: i, forward: 0, exits: new Map() };
-        cells.set(number, cell);
-      }
-    }
-    cell.last = point.ms - midnight;
-    const next = points[i + 1];
-    if (!next || next.ms - point.ms > SPOT_GAP) continue;
-    const interval = next.ms - point.ms;
-    cell.forward += interval;
-    const [dy, dx] = [cellRow(next.lat) - row, cellColumn(next.lon) - column];
-    if (dy === 0 && dx === 0) continue;
-    const to = Math.abs(dy) > 127 || Math.abs(dx) > 127 ? FAR : ((dy + 128) << 8) | (dx + 128);
-    cell.exits.set(to, (cell.exits.get(to) ?? 0) + interval);
-  }
-  const tiles = Map.groupBy(cells.values(), (c) => Math.floor(c.row / TILE_CELLS) * TILE_ROW + Math.floor(c.column / TILE_CELLS));
-  return [...tiles].sort((a, b) => a[0] - b[0]).map(([tile, list]) => ({ tile, section: sectionOf(list) }));
+// The instants of a date's sections count tenths of a second from an hour before its Seoul
+// midnight (so that none is below it, even on a day of summer time).
+function sectionBase(date) {
+  return seoulMidnight(date) - 3600000;
 }
 
-function sectionOf(list) {
-  const placeOf = (c) => (c.row % TILE_CELLS) * TILE_CELLS + (c.column % TILE_CELLS);
-  list.sort((a, b) => placeOf(a) - placeOf(b));
-  const n = list.length;
-  const m = list.reduce((sum, c) => sum + c.exits.size, 0);
-  const words = new Uint32Array(2 + 5 * n + 2 * m);
-  const signed = new Int32Array(words.buffer);
-  words[0] = n;
-  words[1] = m;
-  let exit = 2 + 5 * n;
-  list.forEach((c, k) => {
-    words[2 + k] = placeOf(c) | (c.exits.size << 8);
-    signed[2 + n + k] = c.first;
-    signed[2 + 2 * n + k] = c.last;
-    words[2 + 3 * n + k] = c.index;
-    words[2 + 4 * n + k] = c.forward;
-    for (const [to, ms] of c.exits) {
-      words[exit] = to;
-      words[exit + m] = ms;
-      exit++;
+// A day's cells: its sections in the order of their tiles' numbers, in three arrays (which cross
+// from the drafting worker at little cost): the tiles, where each section ends in the bytes, and
+// the bytes of their runs (spotRun). The points come in time order.
+function spotsOf(date, points) {
+  const base = sectionBase(date);
+  const n = points.length;
+  const rows = new Int32Array(n);
+  const columns = new Int32Array(n);
+  const times = new Float64Array(n);
+  for (let i = 0; i < n; i++) {
+    rows[i] = cellRow(points[i].lat);
+    columns[i] = cellColumn(points[i].lon);
+    times[i] = Math.floor((points[i].ms - base) / SPOT_UNIT);
+  }
+  const gap = (i) => points[i].ms - points[i - 1].ms > SPOT_GAP;
+  const sections = new Map();  // tile -> { bytes, next, time }
+  for (let i = 0; i < n;) {
+    const tile = tileOf(rows[i], columns[i]);
+    let j = i;
+    while (j + 1 < n && tileOf(rows[j + 1], columns[j + 1]) === tile) j++;
+    if (!sections.has(tile)) sections.set(tile, { bytes: [], next: 0, time: 0 });
+    spotRun(sections.get(tile), i, j, rows, columns, times, gap);
+    i = j + 1;
+  }
+  const tiles = Float64Array.from(sections.keys()).sort();
+  const ends = new Uint32Array(tiles.length);
+  let length = 0;
+  tiles.forEach((tile, k) => { ends[k] = length += sections.get(tile).bytes.length; });
+  const bytes = new Uint8Array(length);
+  tiles.forEach((tile, k) => bytes.set(sections.get(tile).bytes, k ? ends[k - 1] : 0));
+  return { tiles, ends, bytes };
+}
+
+// One run, points i..j of a tile, written into its section as:
+//   the index of its first point (after the section's last run), the place of its first cell in
+//   the tile (row * TILE_CELLS + column), the cell of the point before it (0 where there is none,
+//   it lies more than 127 cells away or the interval is long; else 1 + (dy + 128) * 256 + dx + 128
+//   from the first cell) and then the interval, the first instant (after the section's last), and
+//   its stretches: for the first, 1 where it holds more points than one, else 0; for each other,
+//   its place and the interval from the point before, times four, plus 2 where that interval is
+//   long and 1 where the stretch holds more points; then for those their count less one and the
+//   time from the first to the last (no interval within a stretch is long).
+// Numbers are written in sevens of bits, lowest first, the eighth bit saying more follow.
+function spotRun(section, i, j, rows, columns, times, gap) {
+  const { bytes } = section;
+  const put = (value) => {
+    while (value >= 128) {
+      bytes.push((value % 128) + 128);
+      value = Math.floor(value / 128);
+    }
+    bytes.push(value);
+  };
+  const place = (k) => (rows[k] % TILE_CELLS) * TILE_CELLS + (columns[k] % TILE_CELLS);
+  put(i - section.next);
+  bytes.push(place(i));
+  const [dy, dx] = i > 0 ? [rows[i - 1] - rows[i], columns[i - 1] - columns[i]] : [0, 0];
+  if (i > 0 && !gap(i) && Math.abs(dy) <= 127 && Math.abs(dx) <= 127) {
+    put(1 + (dy + 128) * 256 + dx + 128);
+    put(times[i] - times[i - 1]);
+  } else {
+    put(0);
+  }
+  put(times[i] - section.time);
+  const stretches = [];
+  for (let k = i; k <= j;) {
+    let last = k;
+    while (last < j && place(last + 1) === place(k) && !gap(last + 1)) last++;
+    stretches.push([k, last]);
+    k = last + 1;
+  }
+  put(stretches.length);
+  stretches.forEach(([first, last], s) => {
+    const more = last > first ? 1 : 0;
+    if (s === 0) {
+      put(more);
+    } else {
+      bytes.push(place(first));
+      put(4 * (times[first] - times[first - 1]) + (gap(first) ? 2 : 0) + more);
+    }
+    if (more) {
+      put(last - first);
+      put(times[last] - times[first]);
     }
   });
-  return words;
+  section.next = j + 1;
+  section.time = times[j];
 }
 
 // Where each stay was: the mean of its points' latitudes and longitudes, [lat, lon, lat, lon, …].
@@ -104,8 +140,8 @@ function stayCentres(points, stays) {
   return centres;
 }
 
-// What a stored day gives the spots' cells alone, for a day whose digest was made before they
-// were kept: its cells, and where its stays were.
+// What a stored day gives the cells of spots alone, for a day whose digest was made before they
+// were kept: its cells, and where its stays were, which that digest does not know.
 function draftCells({ date, points }) {
   return { date, spots: spotsOf(date, points), centres: stayCentres(points, findStays(points, [], 0).stays) };
 }

@@ -202,7 +202,7 @@ test('a store the third version wrote keeps every day and all it knew; its spots
   expect(seen.at(-1)).toBe(INDEX_BUILT);
   expect(await storedDays(page)).toEqual(before);
   expect(await counted()).toEqual(known);
-  expect(await countStored(page, 'spotted')).toBe(301);
+  expect(await page.evaluate(async () => (await spottedDates()).length)).toBe(301);
 
   // The even days and the day from elsewhere, but the one in the bin.
   await page.locator('#date').fill(list[0].date);

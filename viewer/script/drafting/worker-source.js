@@ -8,9 +8,9 @@ function stopDrafting() {
 // The worker's script: the digest functions and the constants they use, then its own part.
 function draftingSource() {
   const constants = { GAP_MS, EARTH_RADIUS, STAY_RADIUS, STAY_MS, MIN_RANK, DB_NAME, DAYS, DIGESTS, HIDDEN, SOURCE_NAMES,
-    BORROW_METRES, FEW_PLACES, NOT_NEAR, SPOT_CELLS, TILE_CELLS, TILE_ROW, CELL_ROW, SPOT_GAP, FAR };
+    BORROW_METRES, FEW_PLACES, NOT_NEAR, SPOT_CELLS, TILE_CELLS, TILE_ROW, SPOT_GAP, SPOT_UNIT };
   const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
-    cellRow, cellColumn, seoulMidnight, spotsOf, sectionOf, stayCentres, draftCells,
+    cellRow, cellColumn, tileOf, seoulMidnight, sectionBase, spotsOf, spotRun, stayCentres, draftCells,
     addressKey, keyedAddress, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,
     gather, readByDate, unpackPoints, recordedPlaces, recordedTree, selectRank, nearRecorded, nearestPlace,

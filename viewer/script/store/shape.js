@@ -8,9 +8,8 @@
 // the store itself (how many places are numbered, and their epoch). Version 3 adds the points
 // an import from elsewhere has read but not yet written as days (staged, by import, date and
 // part), so that a file of any size is read in bounded memory; no stored day changes until the
-// whole file is read. Version 4 adds the cells of spots: each record among the days has its cells
-// (spotCells) kept by tile and month (spots: the sections of the month's days in that tile), and
-// the tiles it has cells in (spotted, by date); and the places their owner named (named).
+// whole file is read. Version 4 adds the cells of spots of each record among the days, by tile and
+// write (spots: see spotBook), and the places their owner named (named).
 const DB_NAME = 'wayloom';
 const DB_VERSION = 4;
 const DAYS = 'days';
@@ -22,9 +21,8 @@ const HIDDEN = 'hidden';
 const FACTS = 'facts';
 const STAGED = 'staged';
 const SPOTS = 'spots';
-const SPOTTED = 'spotted';
 const NAMED = 'named';
-const EVERY_STORE = [DAYS, DIGESTS, OUTLINES, PLACES, BIN, HIDDEN, FACTS, SPOTS, SPOTTED];
+const EVERY_STORE = [DAYS, DIGESTS, OUTLINES, PLACES, BIN, HIDDEN, FACTS, SPOTS];
 const PLACE_BLOCK = 1024;
 const STORE_NEWER = '이 기록은 더 새로운 Wayloom에서 저장되었습니다. 최신 Wayloom으로 열어 주세요.';
 const STORE_TAKEN = '다른 탭에서 Wayloom이 새로 열렸습니다. 이 탭을 새로 고쳐 주세요.';
@@ -89,8 +87,7 @@ function upgrade(db, from) {
   }
   if (from < 3) db.createObjectStore(STAGED, { keyPath: ['job', 'date', 'part'] });
   if (from < 4) {
-    db.createObjectStore(SPOTS, { keyPath: ['tile', 'month'] });
-    db.createObjectStore(SPOTTED, { keyPath: 'date' });
+    db.createObjectStore(SPOTS, { keyPath: ['tile', 'part'] });
     db.createObjectStore(NAMED, { keyPath: 'id', autoIncrement: true });
   }
 }

@@ -1,143 +1,227 @@
-// The cells of spots (spotsOf) as the store keeps them: a record per tile and month (SPOTS) holds
-// the sections of that month's days in that tile, side by side in one buffer (`words`, each date's
-// ending at `ends`), so that the days at a spot come from a few reads whatever the days hold; and
-// beside each record among the days, the tiles it has cells in (SPOTTED), so that its cells leave
-// with it. A day in the bin keeps its cells (the reading leaves out hidden dates); they go when its
-// record goes. Written in the transaction that writes the day, through its spot book.
+// The cells of spots (spotsOf) as the store keeps them. Every write of days adds parts: the
+// sections it wrote, a record per tile, numbered by a counter of the writes (SPOTS, keyed by tile
+// and part), and nothing is read to write them. Where a write holds little in a block of
+// BLOCK_TILES by BLOCK_TILES tiles (as a trip across the city does), that block's sections make one
+// record; where it holds much (a home, a way taken every day), each tile's make one. The 'spots'
+// fact tells, for each date whose record among the days has its cells, the part they are in
+// (`parts`, by the day's number from `first`): a section whose part is not its date's is left over
+// from a record since replaced or gone, and counts for nothing. A day in the bin keeps its cells
+// (the reading leaves out hidden dates); emptying the bin forgets them.
+const SPOT_FACT = 'spots';
+const BLOCK_TILES = 4;
+const TILE_RECORD_BYTES = 16384;  // a block's sections of one write past this go into records by tile
+const TURN_MS = 30;               // the longest run of making records before the page gets a turn
 
-// The spot book of a write transaction: put(date, spots) makes the cells of the date's record
-// these (null: none), in place of any it had. The records it touches are read once and written
-// once the transaction's work has gone quiet (no put waiting for a read): a transaction writes
-// days one after another, and a month's record written again after each of its days would cost
-// the square of its size.
+// Days since 1970-01-01 of a YYYY-MM-DD date.
+function dayNumber(date) {
+  return Date.parse(date + 'T00:00:00Z') / 86400000;
+}
+
+// The part a date's cells are in (0: none).
+function partOf(fact, date) {
+  const k = dayNumber(date) - fact.first;
+  return k >= 0 && k < fact.parts.length ? fact.parts[k] : 0;
+}
+
+function blockOf(tile) {
+  return -1 - (Math.floor(Math.floor(tile / TILE_ROW) / BLOCK_TILES) * TILE_ROW + Math.floor((tile % TILE_ROW) / BLOCK_TILES));
+}
+
+// The spot book of a write transaction: put(date, cells) makes the cells of the date's record
+// these (spotsOf; null: none). What is put is written once the transaction's work has gone quiet:
+// the fact is read, and a request made since a put is answered with no put after it (a transaction
+// puts days one after another, each as a read before it answers).
 function spotBook(tx) {
-  const held = new Map();      // 'tile month' -> { tile, month, sections: Map(date -> words) | null, waiting: [] }
-  const changed = new Set();
-  const busy = new Map();      // date -> the puts waiting for one of that date under way
-  let working = 0;
-  const hold = (tile, month, then) => {
-    const id = tile + ' ' + month;
-    let record = held.get(id);
-    if (!record) {
-      record = { tile, month, sections: null, waiting: [] };
-      held.set(id, record);
-      const read = tx.objectStore(SPOTS).get([tile, month]);
-      read.onsuccess = () => {
-        record.sections = sectionsOf(read.result);
-        for (const waiting of record.waiting.splice(0)) waiting();
-      };
-    }
-    if (record.sections) then(record);
-    else record.waiting.push(() => then(record));
-  };
-  const holdAll = (tiles, month, then) => {
-    let left = tiles.length;
-    if (!left) return then([]);
-    const records = [];
-    for (const tile of tiles) {
-      hold(tile, month, (record) => {
-        records.push(record);
-        if (--left === 0) then(records);
-      });
-    }
-  };
-  const flush = () => {
-    for (const record of changed) {
-      if (record.sections.size) tx.objectStore(SPOTS).put(spotRecord(record));
-      else tx.objectStore(SPOTS).delete([record.tile, record.month]);
-    }
-    changed.clear();
-  };
-  const done = (date) => {
-    const next = busy.get(date).shift();
-    if (next) return next();
-    busy.delete(date);
-    if (--working > 0) return;
-    tx.objectStore(SPOTTED).count().onsuccess = () => working === 0 && flush();
-  };
-  const put = (date, spots) => {
-    const month = date.slice(0, 7);
-    const was = tx.objectStore(SPOTTED).get(date);
-    was.onsuccess = () => {
-      const before = was.result ? Array.from(was.result.tiles) : [];
-      const after = spots ? spots.map((s) => s.tile) : [];
-      holdAll([...new Set([...before, ...after])], month, (records) => {
-        const byTile = new Map(records.map((record) => [record.tile, record]));
-        for (const tile of before) byTile.get(tile).sections.delete(date);
-        for (const { tile, section } of spots ?? []) byTile.get(tile).sections.set(date, section);
-        for (const record of records) changed.add(record);
-        if (spots) tx.objectStore(SPOTTED).put({ date, tiles: Float64Array.from(after) });
-        else if (was.result) tx.objectStore(SPOTTED).delete(date);
-        done(date);
-      });
+  const waiting = new Map();   // date -> its cells, or null
+  let fact = null;
+  let asked = 0;               // puts since the fact was last asked for
+  const ask = () => {
+    const seen = asked;
+    const read = tx.objectStore(FACTS).get(SPOT_FACT);
+    read.onsuccess = () => {
+      fact ??= read.result ?? { name: SPOT_FACT, next: 1, first: 0, parts: new Uint32Array(0) };
+      if (asked !== seen) return ask();
+      asked = 0;
+      const entries = [...waiting].filter(([, cells]) => cells);
+      writeParts(tx, fact, spotRecords(entries), [...waiting.keys()], new Set(entries.map(([date]) => date)));
+      waiting.clear();
     };
   };
   return {
-    put(date, spots) {
-      // One date's puts go one after another: each reads what the one before left.
-      if (busy.has(date)) return busy.get(date).push(() => put(date, spots));
-      busy.set(date, []);
-      working++;
-      put(date, spots);
+    put(date, cells) {
+      waiting.set(date, cells ?? null);
+      if (asked++ === 0) ask();
     },
   };
 }
 
-// A stored record's sections by date, as views of its words (none where there is no record).
-function sectionsOf(record) {
-  const sections = new Map();
-  if (!record) return sections;
-  record.dates.forEach((date, k) => sections.set(date, record.words.subarray(k ? record.ends[k - 1] : 0, record.ends[k])));
-  return sections;
+// Records made ready (spotRecords) written as the next part, a few at a time (inTurns: putting a
+// value costs the page as much as copying it), and each of these dates' part in the fact: that
+// part where it has cells in them (`celled`), none where it has none.
+function writeParts(tx, fact, records, dates, celled) {
+  const part = fact.next++;
+  inTurns(tx, FACTS, records.length, (k) => tx.objectStore(SPOTS).put({ ...records[k], part }), (k) => 50 + records[k].bytes.length / 64);
+  const days = [...celled].map(dayNumber);
+  if (days.length) {
+    const [low, high] = [days.reduce((a, b) => Math.min(a, b)), days.reduce((a, b) => Math.max(a, b))];
+    if (!fact.parts.length) fact.first = low;
+    const [first, last] = [Math.min(fact.first, low), Math.max(fact.first + fact.parts.length - 1, high)];
+    if (first !== fact.first || last - first + 1 !== fact.parts.length) {
+      const parts = new Uint32Array(last - first + 1);
+      parts.set(fact.parts, fact.first - first);
+      Object.assign(fact, { first, parts });
+    }
+  }
+  for (const date of dates) {
+    const k = dayNumber(date) - fact.first;
+    if (k >= 0 && k < fact.parts.length) fact.parts[k] = celled.has(date) ? part : 0;
+  }
+  tx.objectStore(FACTS).put(fact);
 }
 
-function spotRecord({ tile, month, sections }) {
-  const dates = [...sections.keys()].sort();
-  const ends = new Uint32Array(dates.length);
+// The records of days' cells ([date, cells]): a block's sections in one record, or, where they
+// pass TILE_RECORD_BYTES, a tile's in one; each { tile (its key), tiles, dates, ends, bytes }.
+function spotRecords(entries) {
+  const records = [];
+  const steps = makingRecords(entries, records);
+  while (!steps.next().done);
+  return records;
+}
+
+// spotRecords step by step: it yields after each day grouped and each record made.
+function* makingRecords(entries, records) {
+  const blocks = new Map();  // block -> { size, items: [entry, section, entry, section, …] }
+  for (const [e, [, { tiles, ends }]] of entries.entries()) {
+    for (let k = 0; k < tiles.length; k++) {
+      const block = blockOf(tiles[k]);
+      let held = blocks.get(block);
+      if (!held) blocks.set(block, held = { size: 0, items: [] });
+      held.items.push(e, k);
+      held.size += ends[k] - (k ? ends[k - 1] : 0);
+    }
+    yield;
+  }
+  for (const [block, { size, items }] of blocks) {
+    if (size <= TILE_RECORD_BYTES) {
+      records.push(spotRecord(block, entries, items));
+      yield;
+      continue;
+    }
+    const byTile = new Map();
+    for (let i = 0; i < items.length; i += 2) {
+      const tile = entries[items[i]][1].tiles[items[i + 1]];
+      if (!byTile.has(tile)) byTile.set(tile, []);
+      byTile.get(tile).push(items[i], items[i + 1]);
+    }
+    for (const [tile, list] of byTile) {
+      records.push(spotRecord(tile, entries, list));
+      yield;
+    }
+  }
+}
+
+function spotRecord(key, entries, items) {
+  const n = items.length / 2;
+  const [tiles, dates, ends] = [new Float64Array(n), new Array(n), new Uint32Array(n)];
   let length = 0;
-  dates.forEach((date, k) => { ends[k] = length += sections.get(date).length; });
-  const words = new Uint32Array(length);
-  dates.forEach((date, k) => words.set(sections.get(date), k ? ends[k - 1] : 0));
-  return { tile, month, dates, ends, words };
+  for (let j = 0; j < n; j++) {
+    const [date, cells] = entries[items[2 * j]];
+    const k = items[2 * j + 1];
+    [tiles[j], dates[j]] = [cells.tiles[k], date];
+    ends[j] = length += cells.ends[k] - (k ? cells.ends[k - 1] : 0);
+  }
+  const bytes = new Uint8Array(length);
+  for (let j = 0; j < n; j++) {
+    const cells = entries[items[2 * j]][1];
+    const k = items[2 * j + 1];
+    bytes.set(cells.bytes.subarray(k ? cells.ends[k - 1] : 0, cells.ends[k]), j ? ends[j - 1] : 0);
+  }
+  return { tile: key, tiles, dates, ends, bytes };
 }
 
-// The records of these tiles, every month, and the dates in the bin, in one read; each tile's
-// records are handed to took(records) as they arrive (one task each).
-async function readSpotTiles(tiles, took) {
+// The records of these tiles and blocks (by their keys), the 'spots' fact and the dates in the
+// bin, in one read; the records are handed to took(records) as they arrive, a key at a time.
+async function readSpotRecords(keys, took) {
   const db = await openDatabase();
   return new Promise((resolve, reject) => {
-    const tx = db.transaction([SPOTS, HIDDEN], 'readonly');
+    const tx = db.transaction([SPOTS, FACTS, HIDDEN], 'readonly');
     const hidden = tx.objectStore(HIDDEN).getAllKeys();
-    for (const tile of tiles) {
-      const read = tx.objectStore(SPOTS).getAll(IDBKeyRange.bound([tile], [tile, []]));
+    const fact = tx.objectStore(FACTS).get(SPOT_FACT);
+    for (const key of keys) {
+      const read = tx.objectStore(SPOTS).getAll(IDBKeyRange.bound([key], [key, []]));
       read.onsuccess = () => took(read.result);
     }
-    tx.oncomplete = () => resolve(new Set(hidden.result));
+    tx.oncomplete = () => resolve({ hidden: new Set(hidden.result), fact: fact.result ?? { first: 0, parts: new Uint32Array(0) } });
     tx.onabort = () => reject(tx.error);
   });
 }
 
-// Cells for records stored before cells were kept (draftCells), each written only while its
-// record is among the days and has none (an import since wrote its own); the digest of its day
-// learns where its stays were, where it does not know.
-function saveCells(drafts) {
-  return transact([DAYS, DIGESTS, SPOTS, SPOTTED], (tx, result) => {
-    Object.assign(result, { digests: [], places: new Map() });
-    const book = spotBook(tx);
-    for (const draft of drafts) {
-      const day = tx.objectStore(DAYS).getKey(draft.date);
-      const spotted = tx.objectStore(SPOTTED).getKey(draft.date);
-      const digest = tx.objectStore(DIGESTS).get(draft.date);
-      digest.onsuccess = () => {
-        if (day.result === undefined || spotted.result !== undefined) return;
-        book.put(draft.date, draft.spots);
-        const stays = digest.result?.stays;
-        if (!stays || stays.lat || 2 * stays.place.length !== draft.centres.length) return;
-        const placed = { ...digest.result, stays: { ...stays, lat: draft.centres.filter((_, k) => k % 2 === 0),
-          lon: draft.centres.filter((_, k) => k % 2 === 1) } };
-        tx.objectStore(DIGESTS).put(placed);
-        result.digests.push(placed);
-      };
-    }
+// The dates whose records have their cells.
+async function spottedDates() {
+  const fact = await readStore((facts) => facts.get(SPOT_FACT), FACTS);
+  const dates = [];
+  fact?.parts.forEach((part, k) => part && dates.push(new Date((fact.first + k) * 86400000).toISOString().slice(0, 10)));
+  return dates;
+}
+
+// Cells for records stored before cells were kept (draftCells), drafted while the bin was as it
+// was at `epoch`: nothing is written once it has been emptied since (a record drafted may be
+// gone), and a date whose record has cells by now (an import since wrote its own) keeps them (its
+// sections here count for nothing). Where a draft's stays were goes into the 'stays' fact, which
+// speaks for the digests made before stays were placed (a digest made since knows). The records
+// are made ready before the transaction, a few at a time, so that the page keeps answering.
+async function saveCells(drafts, epoch) {
+  const records = [];
+  const steps = makingRecords(drafts.map((draft) => [draft.date, draft.spots]), records);
+  for (let since = performance.now(); !steps.next().done;) {
+    if (performance.now() - since < TURN_MS) continue;
+    await nextTask();
+    since = performance.now();
+  }
+  return transact([SPOTS, FACTS], (tx) => {
+    const places = tx.objectStore(FACTS).get('places');
+    const stays = tx.objectStore(FACTS).get(STAYS_FACT);
+    const spots = tx.objectStore(FACTS).get(SPOT_FACT);
+    spots.onsuccess = () => {
+      if ((places.result?.epoch ?? 0) !== epoch) return;
+      const fact = spots.result ?? { name: SPOT_FACT, next: 1, first: 0, parts: new Uint32Array(0) };
+      const fresh = drafts.filter((draft) => !partOf(fact, draft.date));
+      writeParts(tx, fact, records, fresh.map((draft) => draft.date), new Set(fresh.map((draft) => draft.date)));
+      const placed = fresh.filter((draft) => draft.centres);
+      if (placed.length) tx.objectStore(FACTS).put(stayFact(stays.result, placed));
+    };
   }, CHANGE.INDEXED);
+}
+
+// The 'stays' fact: where the stays of each day were ({ date, centres }, as stayCentres gives
+// them), by the day's number from `first`: how many stays (`counts`), and their centres one day
+// after another.
+const STAYS_FACT = 'stays';
+
+function stayFact(fact, drafts) {
+  const days = stayCentresOf(fact);
+  for (const { date, centres } of drafts) days.set(dayNumber(date), centres);
+  const numbers = [...days.keys()].sort((a, b) => a - b);
+  const first = numbers[0];
+  const counts = new Uint8Array(numbers.at(-1) - first + 1);
+  const centres = new Float64Array(numbers.reduce((sum, n) => sum + days.get(n).length, 0));
+  let at = 0;
+  for (const n of numbers) {
+    counts[n - first] = days.get(n).length / 2;
+    centres.set(days.get(n), at);
+    at += days.get(n).length;
+  }
+  return { name: STAYS_FACT, first, counts, centres };
+}
+
+// The centres of each day's stays in the 'stays' fact, by the day's number.
+function stayCentresOf(fact) {
+  const days = new Map();
+  if (!fact) return days;
+  let at = 0;
+  fact.counts.forEach((count, k) => {
+    if (count) days.set(fact.first + k, fact.centres.subarray(at, at + 2 * count));
+    at += 2 * count;
+  });
+  return days;
 }

@@ -11,13 +11,13 @@ const visits = {
   answered: false,   // an answer (or its failure) is there to show
   days: [],          // the answer's days, newest first: { date, first, last, index, minutes }
   asking: 0,         // counter of answers: only the newest shows
-  tiles: new Map(),  // tile -> its records, as last read; forgotten when the store changes
-  hidden: null,      // the dates in the bin, read with them
+  records: new Map(), // the records of a tile or a block by its key, as last read; forgotten when the store changes
+  read: null,        // read with them: { hidden (the dates in the bin), fact (the part of each date's cells) }
   naming: null,      // what the naming dialog names: { spot, radius } (a new place) or { id } (a new name)
 };
 
 // The cells around a spot that count as inside: a window of rows and columns of the grid, with a
-// mark for each cell inside it, and the tiles those cells lie in.
+// mark for each cell inside it, and for each tile with a cell inside, its cells' marks by place.
 function coverOf({ lat, lon }, radius) {
   const perLat = EARTH_RADIUS * Math.PI / 180;
   const perLon = perLat * Math.max(Math.cos(lat * Math.PI / 180), 1e-3);
@@ -26,17 +26,19 @@ function coverOf({ lat, lon }, radius) {
   const [west, east] = [cellColumn(lon - reach / perLon), cellColumn(lon + reach / perLon)];
   const width = east - west + 1;
   const inside = new Uint8Array((north - south + 1) * width);
-  const tiles = new Set();
+  const tiles = new Map();
   for (let row = south; row <= north; row++) {
     const dy = Math.max(0, row / SPOT_CELLS - 90 - lat, lat - (row + 1) / SPOT_CELLS + 90) * perLat;
     for (let column = west; column <= east; column++) {
       const dx = Math.max(0, column / SPOT_CELLS - 180 - lon, lon - (column + 1) / SPOT_CELLS + 180) * perLon;
       if (dx * dx + dy * dy > reach * reach) continue;
       inside[(row - south) * width + column - west] = 1;
-      tiles.add(Math.floor(row / TILE_CELLS) * TILE_ROW + Math.floor(wrapped(column) / TILE_CELLS));
+      const tile = tileOf(row, wrapped(column));
+      if (!tiles.has(tile)) tiles.set(tile, new Uint8Array(TILE_CELLS * TILE_CELLS));
+      tiles.get(tile)[(row % TILE_CELLS) * TILE_CELLS + (wrapped(column) % TILE_CELLS)] = 1;
     }
   }
-  return { south, north, west, east, width, inside, tiles: [...tiles] };
+  return { south, north, west, east, width, inside, tiles };
 }
 
 // A column of the grid as the cells are numbered: across the 180th meridian it starts again.
@@ -52,51 +54,75 @@ function insideCover(cover, row, column) {
   return k >= cover.west && k <= cover.east && cover.inside[(row - cover.south) * cover.width + k - cover.west] === 1;
 }
 
-// Adds the sections of a tile's records to each date's sums ({ forward, out, first, last, index }
-// by date): the forward time of its cells inside, less what went from them to cells outside.
-function addTile(records, cover, sums) {
-  if (!records.length) return;
-  const tile = records[0].tile;
-  const [row0, column0] = [Math.floor(tile / TILE_ROW) * TILE_CELLS, (tile % TILE_ROW) * TILE_CELLS];
-  const places = new Uint8Array(TILE_CELLS * TILE_CELLS);
-  let any = false;
-  for (let place = 0; place < places.length; place++) {
-    places[place] = insideCover(cover, row0 + (place >> 4), column0 + (place & 15)) ? 1 : 0;
-    any ||= places[place] === 1;
-  }
-  if (!any) return;
-  for (const { dates, ends, words } of records) {
-    const signed = new Int32Array(words.buffer, words.byteOffset, words.length);
-    for (let k = 0, from = 0; k < dates.length; from = ends[k++]) {
-      addSection(words, signed, from, places, row0, column0, cover, dates[k], sums);
+// Adds the sections of records to each date's sums ({ units, first, last, index } by date, in
+// tenths of a second after sectionBase): those of tiles with a cell inside, and of the part that
+// holds their date's cells.
+function addRecords(records, cover, fact, sums) {
+  const parts = new Map();
+  for (const { part, tiles, dates, ends, bytes } of records) {
+    for (let k = 0; k < dates.length; k++) {
+      const places = cover.tiles.get(tiles[k]);
+      if (!places) continue;
+      const date = dates[k];
+      if (!parts.has(date)) parts.set(date, partOf(fact, date));
+      if (parts.get(date) !== part) continue;
+      if (!sums.has(date)) sums.set(date, { units: 0, first: Infinity, last: -Infinity, index: 0 });
+      addSection(bytes, k ? ends[k - 1] : 0, ends[k], places, tiles[k], cover, sums.get(date));
     }
   }
 }
 
-function addSection(words, signed, at, places, row0, column0, cover, date, sums) {
-  const [n, m] = [words[at], words[at + 1]];
-  const cells = at + 2;
-  let exit = cells + 5 * n;
-  let sum = null;
-  for (let j = 0; j < n; j++) {
-    const place = words[cells + j] & 255;
-    const exits = words[cells + j] >>> 8;
-    if (!places[place]) {
-      exit += exits;
-      continue;
+// A section read again, run by run and stretch by stretch (spotRun): each point inside or not by
+// its cell, and the time between consecutive points inside added up.
+function addSection(bytes, from, end, places, tile, cover, sum) {
+  const [row0, column0] = [Math.floor(tile / TILE_ROW) * TILE_CELLS, (tile % TILE_ROW) * TILE_CELLS];
+  let at = from;
+  const number = () => {
+    let [value, scale] = [0, 1];
+    for (;;) {
+      const byte = bytes[at++];
+      value += (byte & 127) * scale;
+      if (byte < 128) return value;
+      scale *= 128;
     }
-    sum ??= sums.get(date);
-    if (!sum) sums.set(date, sum = { forward: 0, out: 0, first: Infinity, last: -Infinity, index: 0 });
-    const [first, index] = [signed[cells + n + j], words[cells + 3 * n + j]];
-    if (first < sum.first || (first === sum.first && index < sum.index)) [sum.first, sum.index] = [first, index];
-    sum.last = Math.max(sum.last, signed[cells + 2 * n + j]);
-    sum.forward += words[cells + 4 * n + j];
-    for (const end = exit + exits; exit < end; exit++) {
-      const to = words[exit];
-      const outside = to === FAR
-        || !insideCover(cover, row0 + (place >> 4) + (to >> 8) - 128, column0 + (place & 15) + (to & 255) - 128);
-      if (outside) sum.out += words[exit + m];
+  };
+  let [index, time] = [0, 0];
+  while (at < end) {
+    index += number();
+    let place = bytes[at++];
+    const before = number();
+    const interval = before ? number() : 0;
+    time += number();
+    const stretches = number();
+    let inside = places[place] === 1;
+    const beforeInside = before > 0
+      && insideCover(cover, row0 + (place >> 4) + (((before - 1) >> 8) - 128), column0 + (place & 15) + (((before - 1) & 255) - 128));
+    if (inside && beforeInside) sum.units += interval;
+    for (let s = 0; s < stretches; s++) {
+      let more = 0;
+      if (s === 0) {
+        more = number();
+      } else {
+        const was = inside;
+        place = bytes[at++];
+        inside = places[place] === 1;
+        const field = number();
+        const step = Math.floor(field / 4);
+        more = field & 1;
+        index += 1;
+        time += step;
+        if (was && inside && !(field & 2)) sum.units += step;
+      }
+      const [count, span] = more ? [number(), number()] : [0, 0];
+      if (inside) {
+        if (time < sum.first || (time === sum.first && index < sum.index)) [sum.first, sum.index] = [time, index];
+        sum.last = Math.max(sum.last, time + span);
+        sum.units += span;
+      }
+      index += count;
+      time += span;
     }
+    index += 1;
   }
 }
 
@@ -105,28 +131,27 @@ function addSection(words, signed, at, places, row0, column0, cover, date, sums)
 // only when the store has changed since.
 async function findVisits(spot, radius) {
   const cover = coverOf(spot, radius);
-  const sums = new Map();
-  const missing = cover.tiles.filter((tile) => !visits.tiles.has(tile));
-  for (const tile of cover.tiles) if (visits.tiles.has(tile)) addTile(visits.tiles.get(tile), cover, sums);
-  if (missing.length || !visits.hidden) {
-    visits.hidden = await readSpotTiles(missing, (records) => {
-      if (records.length) visits.tiles.set(records[0].tile, records);
-      addTile(records, cover, sums);
-    });
-    for (const tile of missing) if (!visits.tiles.has(tile)) visits.tiles.set(tile, []);
+  const tiles = [...cover.tiles.keys()];
+  const keys = [...new Set(tiles.map(blockOf)), ...tiles];
+  const missing = keys.filter((key) => !visits.records.has(key));
+  if (missing.length || !visits.read) {
+    for (const key of missing) visits.records.set(key, []);
+    visits.read = await readSpotRecords(missing, (records) => records.length && visits.records.get(records[0].tile).push(...records));
   }
+  const sums = new Map();
+  for (const key of keys) addRecords(visits.records.get(key), cover, visits.read.fact, sums);
   const days = [];
   for (const [date, sum] of sums) {
-    if (visits.hidden.has(date)) continue;
-    const midnight = seoulMidnight(date);
-    days.push({ date, first: midnight + sum.first, last: midnight + sum.last, index: sum.index,
-      minutes: Math.floor((sum.forward - sum.out) / 60000) });
+    if (visits.read.hidden.has(date) || sum.first === Infinity) continue;
+    const base = sectionBase(date);
+    days.push({ date, first: base + sum.first * SPOT_UNIT, last: base + sum.last * SPOT_UNIT, index: sum.index,
+      minutes: Math.floor(sum.units * SPOT_UNIT / 60000) });
   }
   return days.sort((a, b) => (a.date < b.date ? 1 : -1));
 }
 
 // What was read is out of date once the store changes.
 function forgetVisitTiles() {
-  visits.tiles.clear();
-  visits.hidden = null;
+  visits.records.clear();
+  visits.read = null;
 }
