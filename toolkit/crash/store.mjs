@@ -41,12 +41,34 @@ export async function storeState() {
   const hiddenAt = Object.fromEntries(hidden.map(({ date, binned }) => [date, binned]));
 
   // The cells of spots: the part each date's cells are in (the 'spots' fact), and the dates and
-  // part of each record's sections.
+  // part of each record's sections (each after its day's number, zigzagged from the one before, a
+  // byte and its length, in sevens of bits).
+  const sectionDays = ({ first, bytes }) => {
+    const days = [];
+    let [at, number] = [0, first];
+    const next = () => {
+      let [value, scale] = [0, 1];
+      for (;;) {
+        const byte = bytes[at++];
+        value += (byte & 127) * scale;
+        if (byte < 128) return value;
+        scale *= 128;
+      }
+    };
+    while (at < bytes.length) {
+      const step = next();
+      number += step % 2 ? -(step + 1) / 2 : step / 2;
+      at += 1;
+      at += next();
+      days.push(number);
+    }
+    return days;
+  };
   const fact = facts.find((f) => f.name === 'spots');
-  const day = (k) => new Date((fact.first + k) * 86400000).toISOString().slice(0, 10);
-  const spotted = fact ? Object.fromEntries([...fact.parts].map((part, k) => [day(k), part]).filter(([, part]) => part)) : {};
+  const day = (number) => new Date(number * 86400000).toISOString().slice(0, 10);
+  const spotted = fact ? Object.fromEntries([...fact.parts].map((part, k) => [day(fact.first + k), part]).filter(([, part]) => part)) : {};
   const state = { days: {}, bin: [], digests: {}, outlines: outlines.map((o) => o.date), places: {}, facts: facts.map((f) => f.name),
-    staged: staged.length, hidden: hiddenAt, spotted, spots: spots.map((r) => ({ part: r.part, dates: r.dates })) };
+    staged: staged.length, hidden: hiddenAt, spotted, spots: spots.map((r) => ({ part: r.part, dates: sectionDays(r).map(day) })) };
   for (const record of days) {
     const ms = times(record);
     state.days[record.date] = { print: await print(record), hidden: record.date in hiddenAt, count: ms.length, first: ms[0],

@@ -58,13 +58,14 @@ function newestFirst() {
 // 150 ms, each batch's transactions costing less the more days they carry. The drafting worker
 // reads and drafts a batch (the page itself where there is no worker) while the page writes the
 // one before: one write at a time, each numbering places after the one before. The cells are
-// written apart, some megabytes (CELLS_BYTES) or seconds (after a quarter, then twice as long each
-// time, up to CELLS_MS) at a time: a write of cells costs little for what it holds and much for each
-// tile it touches; a day counts as done once its cells are written. A write that finds the bin
+// written apart, some megabytes at a time (CELLS_BYTES; the first after a quarter of a second,
+// so that the progress shows soon, and none later than CELLS_MS after the last): a write of cells
+// costs little for what it holds and much for each tile it touches; a day counts as done once its
+// cells are written. A write that finds the bin
 // emptied since its days were read writes nothing; like the days of a page closed midway, its days
 // get theirs at the next opening.
 const CELLS_BYTES = 4194304;
-const CELLS_MS = 8000;
+const CELLS_MS = 15000;
 
 async function buildIndex() {
   const [dates, digested, kept, spotted] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS),
@@ -82,7 +83,7 @@ async function buildIndex() {
     if (held.drafts.length) await saveCells(held.drafts, held.epoch);
     searchIndex.done += held.drafts.length;
     tellIndexing();
-    Object.assign(held, { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: Math.min(2 * held.wait, CELLS_MS) });
+    Object.assign(held, { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: CELLS_MS });
   };
   const hold = async (drafts, epoch) => {
     held.epoch ??= epoch;
@@ -92,7 +93,7 @@ async function buildIndex() {
     }
     if (held.bytes >= CELLS_BYTES || performance.now() - held.since >= held.wait) await flush();
   };
-  startDrafting();
+  startDrafting(Math.min(1, (navigator.hardwareConcurrency || 1) - 1));
   try {
     await buildIn(whole, async (batch) => (await draftStored(batch)) ?? draftDays(await getByDate(DAYS, batch, isDayRecord)),
       async (drafts, epoch) => {
@@ -118,26 +119,34 @@ async function draftCellsHere(dates) {
 }
 
 // The days of these dates drafted (draft(batch)) and written (save(drafts, epoch), with the
-// places' epoch as it was before the batch was read) a batch at a time, the next batch drafted
-// while the last is written. A day that could not be drafted (unreadable) is done with at once.
+// places' epoch as it was before the batch was read) a batch at a time, in order; the next
+// batches are drafted while the last is written, as many at once as there are workers to draft
+// them. A day that could not be drafted (unreadable) is done with at once.
 async function buildIn(dates, draft, save) {
   let size = 4;
   let writing = Promise.resolve();
-  try {
-    const read = async (batch) => {
+  const reads = [];
+  let at = 0;
+  const ask = () => {
+    if (at >= dates.length) return;
+    const batch = dates.slice(at, at + size);
+    at += batch.length;
+    const read = (async () => {
       const epoch = await placesEpoch();
       return { batch, epoch, drafts: await draft(batch) };
-    };
-    let next = dates.length ? read(dates.slice(0, size)) : null;
-    for (let at = 0; at < dates.length;) {
+    })();
+    read.catch(() => {});  // awaited in its round, unless one before fails
+    reads.push(read);
+  };
+  try {
+    for (let k = 0; k <= drafting.helpers.length; k++) ask();
+    while (reads.length) {
       tellIndexing();
       const started = performance.now();
-      const { batch, epoch, drafts } = await next;
-      at += batch.length;
-      next = at < dates.length ? read(dates.slice(at, at + size)) : null;
-      next?.catch(() => {});  // awaited in the next round, unless this one fails
-      await writing;
+      const { batch, epoch, drafts } = await reads.shift();
+      ask();
       searchIndex.done += batch.length - drafts.length;
+      await writing;
       writing = drafts.length ? save(drafts, epoch) : Promise.resolve(null);
       const took = performance.now() - started;
       size = took < 75 ? Math.min(size * 2, 256) : took > 300 ? Math.max(1, size >> 1) : size;

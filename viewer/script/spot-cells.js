@@ -2,18 +2,23 @@
 
 // Where a day was, cell by cell, so that the days at a spot are found without reading a day. The
 // cells are a grid of 1/SPOT_CELLS degree by as much of longitude (22 m by 18 m in Seoul, never
-// more than 32 m across anywhere), in tiles of TILE_CELLS by TILE_CELLS cells. A day's section in
-// a tile is its trace there, in bytes: each run of its points in the tile, in order, as stretches
-// of points in one cell, with the instants kept to a tenth of a second (SPOT_UNIT; the time from
-// point to point then adds up exactly along a run), and for the run's first point the cell and
-// time of the point before it, in whatever tile. Which points of a day lie inside any set of cells,
-// and the time between consecutive points inside, then come from the sections of the tiles
+// more than 32 m across anywhere), in tiles of TILE_CELLS by TILE_CELLS cells, and blocks of
+// BLOCK_TILES by BLOCK_TILES tiles. A day's section in a tile is its trace there, in bytes: each
+// run of its points in the tile, in order, as stretches of points in one cell, with the instants
+// kept to the second (SPOT_UNIT; the time from point to point then adds up exactly along the
+// points inside), and for the run's first point the cell and time of the point before it,
+// wherever it is.
+// Where a day has few points in a block (BLOCK_POINTS: a way through it), its section is the
+// block's, whose runs cross its tiles (fewer runs to tell). Which points of a day lie inside any
+// set of cells, and the time between consecutive points inside, then come from the sections
 // around it, read again point by point. An interval longer than SPOT_GAP is no time spent there.
 const SPOT_CELLS = 5000;      // cells per degree
 const TILE_CELLS = 16;
 const TILE_ROW = 131072;      // a tile's number: its row times TILE_ROW, plus its column (fewer than 2^17)
 const SPOT_GAP = 1800000;     // 30 minutes
-const SPOT_UNIT = 100;        // ms
+const SPOT_UNIT = 1000;       // ms
+const BLOCK_TILES = 4;
+const BLOCK_POINTS = 48;
 
 function cellRow(lat) {
   return Math.floor((lat + 90) * SPOT_CELLS);
@@ -27,38 +32,56 @@ function tileOf(row, column) {
   return Math.floor(row / TILE_CELLS) * TILE_ROW + Math.floor(column / TILE_CELLS);
 }
 
+// A block's key: below zero, so that it is told from a tile's number.
+function blockOf(tile) {
+  return -1 - (Math.floor(Math.floor(tile / TILE_ROW) / BLOCK_TILES) * TILE_ROW + Math.floor((tile % TILE_ROW) / BLOCK_TILES));
+}
+
+// The square of cells a section's key (a tile's number or a block's key) stands for: its first
+// row and column and its side.
+function spanOf(key) {
+  const [number, side] = key >= 0 ? [key, TILE_CELLS] : [-1 - key, TILE_CELLS * BLOCK_TILES];
+  return { row: Math.floor(number / TILE_ROW) * side, column: (number % TILE_ROW) * side, side };
+}
+
 function seoulMidnight(date) {
   return Date.parse(date + 'T00:00:00+09:00');
 }
 
-// The instants of a date's sections count tenths of a second from an hour before its Seoul
-// midnight (so that none is below it, even on a day of summer time).
+// The instants of a date's sections count seconds from an hour before its Seoul midnight (so that
+// none is below it, even on a day of summer time).
 function sectionBase(date) {
   return seoulMidnight(date) - 3600000;
 }
 
-// A day's cells: its sections in the order of their tiles' numbers, in three arrays (which cross
-// from the drafting worker at little cost): the tiles, where each section ends in the bytes, and
-// the bytes of their runs (spotRun). The points come in time order.
+// A day's cells: its sections in the order of their keys, in three arrays (which cross from the
+// drafting worker at little cost): the keys (a tile's number, or a block's key), where each
+// section ends in the bytes, and the bytes of their runs (spotRun). The points come in time order.
 function spotsOf(date, points) {
   const base = sectionBase(date);
   const n = points.length;
   const rows = new Int32Array(n);
   const columns = new Int32Array(n);
   const times = new Float64Array(n);
+  const keys = new Float64Array(n);
+  const inBlock = new Map();
   for (let i = 0; i < n; i++) {
     rows[i] = cellRow(points[i].lat);
     columns[i] = cellColumn(points[i].lon);
     times[i] = Math.floor((points[i].ms - base) / SPOT_UNIT);
+    keys[i] = tileOf(rows[i], columns[i]);
+    const block = blockOf(keys[i]);
+    inBlock.set(block, (inBlock.get(block) ?? 0) + 1);
   }
+  for (let i = 0; i < n; i++) if (inBlock.get(blockOf(keys[i])) < BLOCK_POINTS) keys[i] = blockOf(keys[i]);
   const gap = (i) => points[i].ms - points[i - 1].ms > SPOT_GAP;
-  const sections = new Map();  // tile -> { bytes, next, time }
+  const sections = new Map();  // key -> { bytes, next, time, span }
   for (let i = 0; i < n;) {
-    const tile = tileOf(rows[i], columns[i]);
+    const key = keys[i];
     let j = i;
-    while (j + 1 < n && tileOf(rows[j + 1], columns[j + 1]) === tile) j++;
-    if (!sections.has(tile)) sections.set(tile, { bytes: [], next: 0, time: 0 });
-    spotRun(sections.get(tile), i, j, rows, columns, times, gap);
+    while (j + 1 < n && keys[j + 1] === key) j++;
+    if (!sections.has(key)) sections.set(key, { bytes: [], next: 0, time: 0, span: spanOf(key) });
+    spotRun(sections.get(key), i, j, rows, columns, times, gap);
     i = j + 1;
   }
   const tiles = Float64Array.from(sections.keys()).sort();
@@ -70,15 +93,16 @@ function spotsOf(date, points) {
   return { tiles, ends, bytes };
 }
 
-// One run, points i..j of a tile, written into its section as:
+// One run, points i..j of a tile or block, written into its section as:
 //   the index of its first point (after the section's last run), the place of its first cell in
-//   the tile (row * TILE_CELLS + column), the cell of the point before it (0 where there is none,
-//   it lies more than 127 cells away or the interval is long; else 1 + (dy + 128) * 256 + dx + 128
-//   from the first cell) and then the interval, the first instant (after the section's last), and
-//   its stretches: for the first, 1 where it holds more points than one, else 0; for each other,
-//   its place and the interval from the point before, times four, plus 2 where that interval is
-//   long and 1 where the stretch holds more points; then for those their count less one and the
-//   time from the first to the last (no interval within a stretch is long).
+//   its square (placeBytes), the point before it (cellStepCode from the first cell: 0 where there is
+//   none, or it lies more than 127 cells away, or the interval is long) and then the interval, the
+//   first instant (after the section's last), and its stretches: for the first, 1 where it holds
+//   more points than one, else 0; for each other, the step to its cell from the cell before
+//   (cellStepCode: 0, then its place, where it is no near one), then 1 + the interval from the point
+//   before (0, then the interval, where it is long), doubled and added 1 where the stretch holds
+//   more points; then for those their count less one and the time from the first to the last
+//   (no interval within a stretch is long).
 // Numbers are written in sevens of bits, lowest first, the eighth bit saying more follow.
 function spotRun(section, i, j, rows, columns, times, gap) {
   const { bytes } = section;
@@ -89,21 +113,22 @@ function spotRun(section, i, j, rows, columns, times, gap) {
     }
     bytes.push(value);
   };
-  const place = (k) => (rows[k] % TILE_CELLS) * TILE_CELLS + (columns[k] % TILE_CELLS);
+  const { row, column, side } = section.span;
+  const placeBytes = (k) => {
+    const place = (rows[k] - row) * side + columns[k] - column;
+    if (side > 16) bytes.push(place & 255, place >> 8);
+    else bytes.push(place);
+  };
   put(i - section.next);
-  bytes.push(place(i));
-  const [dy, dx] = i > 0 ? [rows[i - 1] - rows[i], columns[i - 1] - columns[i]] : [0, 0];
-  if (i > 0 && !gap(i) && Math.abs(dy) <= 127 && Math.abs(dx) <= 127) {
-    put(1 + (dy + 128) * 256 + dx + 128);
-    put(times[i] - times[i - 1]);
-  } else {
-    put(0);
-  }
+  placeBytes(i);
+  const before = i > 0 && !gap(i) ? cellStepCode(rows[i - 1] - rows[i], columns[i - 1] - columns[i]) : 0;
+  put(before);
+  if (before) put(times[i] - times[i - 1]);
   put(times[i] - section.time);
   const stretches = [];
   for (let k = i; k <= j;) {
     let last = k;
-    while (last < j && place(last + 1) === place(k) && !gap(last + 1)) last++;
+    while (last < j && rows[last + 1] === rows[k] && columns[last + 1] === columns[k] && !gap(last + 1)) last++;
     stretches.push([k, last]);
     k = last + 1;
   }
@@ -113,8 +138,12 @@ function spotRun(section, i, j, rows, columns, times, gap) {
     if (s === 0) {
       put(more);
     } else {
-      bytes.push(place(first));
-      put(4 * (times[first] - times[first - 1]) + (gap(first) ? 2 : 0) + more);
+      const step = cellStepCode(rows[first] - rows[first - 1], columns[first] - columns[first - 1]);
+      if (step > 0 && step <= NEAR_STEPS) bytes.push(step);
+      else bytes.push(0), placeBytes(first);
+      const long = gap(first);
+      put(2 * (long ? 0 : 1 + times[first] - times[first - 1]) + more);
+      if (long) put(times[first] - times[first - 1]);
     }
     if (more) {
       put(last - first);
@@ -123,6 +152,23 @@ function spotRun(section, i, j, rows, columns, times, gap) {
   });
   section.next = j + 1;
   section.time = times[j];
+}
+
+// A step of dy rows and dx columns: 1 + (dy + 7) * 15 + dx + 7 when neither is more than 7 (one
+// byte: NEAR_STEPS of them), NEAR_STEPS + 1 + (dy + 127) * 255 + dx + 127 when neither is more
+// than 127, else 0.
+const NEAR_STEPS = 225;
+
+function cellStepCode(dy, dx) {
+  if (Math.abs(dy) <= 7 && Math.abs(dx) <= 7) return 1 + (dy + 7) * 15 + dx + 7;
+  if (Math.abs(dy) <= 127 && Math.abs(dx) <= 127) return NEAR_STEPS + 1 + (dy + 127) * 255 + dx + 127;
+  return 0;
+}
+
+// The [dy, dx] of a step's code (not 0).
+function cellStepOf(code) {
+  return code <= NEAR_STEPS ? [Math.floor((code - 1) / 15) - 7, (code - 1) % 15 - 7]
+    : [Math.floor((code - NEAR_STEPS - 1) / 255) - 127, (code - NEAR_STEPS - 1) % 255 - 127];
 }
 
 // Where each stay was: the mean of its points' latitudes and longitudes, [lat, lon, lat, lon, …].

@@ -17,16 +17,16 @@ test.beforeEach(async ({ page }) => {
   await page.clock.setFixedTime(seoul(TODAY, '12:00:00'));
 });
 
-// Every status text the page shows, across reloads; the first time the index has made progress
-// the page is reloaded once, in the middle of its work.
+// Every status text the page shows, across reloads; the first time the index has made progress,
+// short of its end, the page is reloaded once, in the middle of its work.
 function watchStatus({ reloadMidway }) {
   const seen = JSON.parse(sessionStorage.getItem('seen') ?? '[]');
   const note = (text) => {
     if (seen.at(-1) === text) return;
     seen.push(text);
     sessionStorage.setItem('seen', JSON.stringify(seen));
-    const progress = /^검색 색인을 만드는 중입니다 · ([1-9]\d*)\//.exec(text);
-    if (reloadMidway && progress && !sessionStorage.getItem('reloaded')) {
+    const progress = /^검색 색인을 만드는 중입니다 · ([1-9]\d*)\/(\d+)일$/.exec(text);
+    if (reloadMidway && progress && Number(progress[1]) < Number(progress[2]) && !sessionStorage.getItem('reloaded')) {
       sessionStorage.setItem('reloaded', text);
       seen.push('reload');
       sessionStorage.setItem('seen', JSON.stringify(seen));
@@ -40,6 +40,7 @@ function watchStatus({ reloadMidway }) {
 }
 
 test('a first-version store keeps every day, becomes searchable, and its index goes on after a reload midway', async ({ page }) => {
+  test.setTimeout(60_000);  // its index holds every day's digest and its cells of spots
   const list = dates('2022-01-01', 600).map((date) => ({ date, points: dayPoints(date, { count: 30, seed: 5 }) }));
   await beforePage(page, () => storeDays(page, list, V1));
   await page.addInitScript(watchStatus, { reloadMidway: true });
@@ -162,7 +163,7 @@ test('a store the second version wrote (days, digests, places, the bin) keeps ev
   await expect(page.locator('#count')).toHaveText(countLine(list[2], 40));
 });
 
-// Days at a spot: the even days of 300 pass by it, the odd ones stay 2 km north.
+// Days at a spot: the even days of 900 pass by it, the odd ones stay 2 km north.
 const SPOT = { lat: 37.5443, lon: 127.0374 };
 function spotDays(list) {
   return list.map((date, k) => ({ date, points: Array.from({ length: 30 }, (_, i) => ({
@@ -172,7 +173,7 @@ function spotDays(list) {
 
 test('a store the third version wrote keeps every day and all it knew; its spots are found once their cells are built, on after a reload midway', async ({ page }) => {
   test.setTimeout(120_000);
-  const list = spotDays(dates('2023-01-01', 300));
+  const list = spotDays(dates('2021-01-01', 900));
   await servePrevious(page, THIRD_VERSION);
   await beforePage(page, () => storeDays(page, list, V1));
   await expect(page.locator('#status')).toHaveText(INDEX_BUILT, { timeout: 60_000 });
@@ -185,7 +186,7 @@ test('a store the third version wrote keeps every day and all it knew; its spots
   const before = await storedDays(page, V3);
   const counted = () => countBeside(page);
   const known = await counted();
-  expect(known).toMatchObject({ digests: 300, outlines: 300, bin: 1, hidden: 1 });
+  expect(known).toMatchObject({ digests: 900, outlines: 900, bin: 1, hidden: 1 });
 
   await page.unroute('http://localhost:8765/');
   await page.addInitScript(watchStatus, { reloadMidway: true });
@@ -198,17 +199,17 @@ test('a store the third version wrote keeps every day and all it knew; its spots
   const after = done(seen.slice(seen.indexOf('reload') + 1));
   expect(reloadedAt).toBeGreaterThan(0);
   expect(after[0]).toBeGreaterThanOrEqual(reloadedAt);
-  expect(after[0]).toBeLessThan(301);
+  expect(after[0]).toBeLessThan(901);
   expect(seen.at(-1)).toBe(INDEX_BUILT);
   expect(await storedDays(page)).toEqual(before);
   expect(await counted()).toEqual(known);
-  expect(await page.evaluate(async () => (await spottedDates()).length)).toBe(301);
+  expect(await page.evaluate(async () => (await spottedDates()).length)).toBe(901);
 
   // The even days and the day from elsewhere, but the one in the bin.
   await page.locator('#date').fill(list[0].date);
   await page.locator('#rows tr').first().getByRole('button').click();
   await page.locator('#detail').getByRole('button', { name: '이곳에 있었던 날' }).click();
-  await expect(page.locator('#visits-count')).toHaveText(/^반경 100 m 안에 있었던 날 150일 · /);
+  await expect(page.locator('#visits-count')).toHaveText(/^반경 100 m 안에 있었던 날 450일 · /);
   const shown = await page.locator('#visit-days button').allTextContents();
   expect(shown.map((text) => text.slice(0, 10))).toEqual(['2024-01-01', ...list.filter((_, k) => k % 2 === 0 && k !== 4).map((d) => d.date).reverse()]);
   expect(shown[0]).toBe('2024-01-01 · 07:00–07:05 · 5분');

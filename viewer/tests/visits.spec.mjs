@@ -33,6 +33,9 @@ function daysFor(radius, month, k) {
     on('05', [['08:50:00', 0, 0], ['09:00:00', half, 0], ['09:10:00', edge, 90], ['09:20:00', beyond, 180], ['09:30:00', half, 270]]),
     // Beyond the radius first; then 31 minutes between two points inside, left out: 9 minutes.
     on('06', [['09:50:00', beyond, 0], ['10:00:00', half, 270], ['10:31:00', half, 270], ['10:40:00', half, 270]]),
+    // An hour of a point a minute (as many as the index keeps apart, cell by cell), then beyond.
+    on('07', [...Array.from({ length: 60 }, (_, m) => [`14:${String(m).padStart(2, '0')}:00`, half * (m % 3) / 2, 180 + 22.5 * (m % 8)]),
+      ['15:00:00', beyond, 90]]),
     // Across midnight: 5 minutes on the 10th, 15 on the 11th.
     on('10', [['23:50:00', half, 180], ['23:55:00', half, 180]]),
     on('11', [['00:05:00', half, 180], ['00:20:00', half, 180]]),
@@ -46,12 +49,12 @@ const CASES = RADII.map(([radius, month], k) => ({ radius, month, ...daysFor(rad
 const TRACK = ['11:00:00', '11:03:00'].map((time) => ({ ...away(CASES[1].spot, 40, 90), ms: seoul('2024-02-20', time) }));
 
 function expected({ radius, month }, withTrack) {
-  const days = [`${month}-11 · 00:05–00:20 · 15분`, `${month}-10 · 23:50–23:55 · 5분`, `${month}-06 · 10:00–10:40 · 9분`,
-    `${month}-05 · 08:50–09:30 · 20분`];
+  const days = [`${month}-11 · 00:05–00:20 · 15분`, `${month}-10 · 23:50–23:55 · 5분`, `${month}-07 · 14:00–14:59 · 59분`,
+    `${month}-06 · 10:00–10:40 · 9분`, `${month}-05 · 08:50–09:30 · 20분`];
   if (withTrack) days.unshift('2024-02-20 · 11:00–11:03 · 3분');
-  const minutes = 49 + (withTrack ? 3 : 0);
-  return { count: `반경 ${radius} m 안에 있었던 날 ${days.length}일 · 모두 ${minutes}분`, days,
-    months: [[month, `${days.length}일`, `${minutes}분`]] };
+  const total = withTrack ? '1시간 51분' : '1시간 48분';
+  return { count: `반경 ${radius} m 안에 있었던 날 ${days.length}일 · 모두 ${total}`, days,
+    months: [[month, `${days.length}일`, total]] };
 }
 
 // The days at the spot of the shown day's first point, from its detail.
@@ -111,10 +114,11 @@ test('a day picked shows with its first point inside selected; the visit log as 
   await downloads[0].saveAs(path);
   const bytes = readFileSync(path);
   expect([...bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
-  expect(bytes.toString('utf8').split('\r\n').length).toBe(6);
+  expect(bytes.toString('utf8').split('\r\n').length).toBe(7);
   expect(bytes.toString('utf8').replaceAll('\r\n', '')).not.toContain('\n');
   const rows = JSON.parse(tool('python3', ['-c',
     'import csv,json,sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], encoding="utf-8-sig", newline="")))))', path]));
   expect(rows).toEqual([['날짜', '도착', '떠남', '머문 시간(분)'], [`${one.month}-05`, '08:50', '09:30', '20'],
-    [`${one.month}-06`, '10:00', '10:40', '9'], [`${one.month}-10`, '23:50', '23:55', '5'], [`${one.month}-11`, '00:05', '00:20', '15']]);
+    [`${one.month}-06`, '10:00', '10:40', '9'], [`${one.month}-07`, '14:00', '14:59', '59'], [`${one.month}-10`, '23:50', '23:55', '5'],
+    [`${one.month}-11`, '00:05', '00:20', '15']]);
 });

@@ -1,16 +1,16 @@
 function stopDrafting() {
-  drafting.worker?.terminate();
+  for (const worker of [drafting.worker, ...drafting.helpers]) worker?.terminate();
   if (drafting.url) URL.revokeObjectURL(drafting.url);
   for (const resolve of drafting.asked.values()) resolve(null);
-  Object.assign(drafting, { worker: null, url: '', asked: new Map() });
+  Object.assign(drafting, { worker: null, helpers: [], url: '', asked: new Map() });
 }
 
 // The worker's script: the digest functions and the constants they use, then its own part.
 function draftingSource() {
   const constants = { GAP_MS, EARTH_RADIUS, STAY_RADIUS, STAY_MS, MIN_RANK, DB_NAME, DAYS, DIGESTS, HIDDEN, SOURCE_NAMES,
-    BORROW_METRES, FEW_PLACES, NOT_NEAR, SPOT_CELLS, TILE_CELLS, TILE_ROW, SPOT_GAP, SPOT_UNIT };
+    BORROW_METRES, FEW_PLACES, NOT_NEAR, SPOT_CELLS, TILE_CELLS, TILE_ROW, SPOT_GAP, SPOT_UNIT, BLOCK_TILES, BLOCK_POINTS, NEAR_STEPS };
   const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
-    cellRow, cellColumn, tileOf, seoulMidnight, sectionBase, spotsOf, spotRun, stayCentres, draftCells,
+    cellRow, cellColumn, tileOf, blockOf, spanOf, seoulMidnight, sectionBase, spotsOf, spotRun, cellStepCode, stayCentres, draftCells,
     addressKey, keyedAddress, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,
     gather, readByDate, unpackPoints, recordedPlaces, recordedTree, selectRank, nearRecorded, nearestPlace,

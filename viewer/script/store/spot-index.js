@@ -8,7 +8,6 @@
 // from a record since replaced or gone, and counts for nothing. A day in the bin keeps its cells
 // (the reading leaves out hidden dates); emptying the bin forgets them.
 const SPOT_FACT = 'spots';
-const BLOCK_TILES = 4;
 const TILE_RECORD_BYTES = 16384;  // a block's sections of one write past this go into records by tile
 const TURN_MS = 30;               // the longest run of making records before the page gets a turn
 
@@ -17,14 +16,14 @@ function dayNumber(date) {
   return Date.parse(date + 'T00:00:00Z') / 86400000;
 }
 
-// The part a date's cells are in (0: none).
+// The part a date's cells are in (0: none), by the date or its day number.
 function partOf(fact, date) {
-  const k = dayNumber(date) - fact.first;
+  const k = (typeof date === 'number' ? date : dayNumber(date)) - fact.first;
   return k >= 0 && k < fact.parts.length ? fact.parts[k] : 0;
 }
 
-function blockOf(tile) {
-  return -1 - (Math.floor(Math.floor(tile / TILE_ROW) / BLOCK_TILES) * TILE_ROW + Math.floor((tile % TILE_ROW) / BLOCK_TILES));
+function dateOf(day) {
+  return new Date(day * 86400000).toISOString().slice(0, 10);
 }
 
 // The spot book of a write transaction: put(date, cells) makes the cells of the date's record
@@ -80,7 +79,10 @@ function writeParts(tx, fact, records, dates, celled) {
 }
 
 // The records of days' cells ([date, cells]): a block's sections in one record, or, where they
-// pass TILE_RECORD_BYTES, a tile's in one; each { tile (its key), tiles, dates, ends, bytes }.
+// pass TILE_RECORD_BYTES, a tile's in one; each { tile (its key), first, bytes }: its sections one
+// after another, each after its date (as its day's number, dayNumber, after the one before, the
+// first after `first`, zigzagged), which square it is (0: the record's own; 1 + k: the k-th tile of
+// the record's block) and its length.
 function spotRecords(entries) {
   const records = [];
   const steps = makingRecords(entries, records);
@@ -89,11 +91,12 @@ function spotRecords(entries) {
 }
 
 // spotRecords step by step: it yields after each day grouped and each record made.
-function* makingRecords(entries, records) {
+function* makingRecords(given, records) {
+  const entries = given.map(([date, cells]) => [dayNumber(date), cells]);
   const blocks = new Map();  // block -> { size, items: [entry, section, entry, section, …] }
   for (const [e, [, { tiles, ends }]] of entries.entries()) {
     for (let k = 0; k < tiles.length; k++) {
-      const block = blockOf(tiles[k]);
+      const block = tiles[k] < 0 ? tiles[k] : blockOf(tiles[k]);
       let held = blocks.get(block);
       if (!held) blocks.set(block, held = { size: 0, items: [] });
       held.items.push(e, k);
@@ -107,7 +110,7 @@ function* makingRecords(entries, records) {
       yield;
       continue;
     }
-    const byTile = new Map();
+    const byTile = new Map();  // (a block's own sections stay under its key)
     for (let i = 0; i < items.length; i += 2) {
       const tile = entries[items[i]][1].tiles[items[i + 1]];
       if (!byTile.has(tile)) byTile.set(tile, []);
@@ -121,22 +124,45 @@ function* makingRecords(entries, records) {
 }
 
 function spotRecord(key, entries, items) {
-  const n = items.length / 2;
-  const [tiles, dates, ends] = [new Float64Array(n), new Array(n), new Uint32Array(n)];
+  const bytes = [];
+  const put = (value) => {
+    while (value >= 128) {
+      bytes.push((value % 128) + 128);
+      value = Math.floor(value / 128);
+    }
+    bytes.push(value);
+  };
+  const first = entries[items[0]][0];
+  let day = first;
+  const parts = [];
   let length = 0;
-  for (let j = 0; j < n; j++) {
-    const [date, cells] = entries[items[2 * j]];
-    const k = items[2 * j + 1];
-    [tiles[j], dates[j]] = [cells.tiles[k], date];
-    ends[j] = length += cells.ends[k] - (k ? cells.ends[k - 1] : 0);
+  for (let j = 0; j < items.length; j += 2) {
+    const [number, cells] = entries[items[j]];
+    const k = items[j + 1];
+    const tile = cells.tiles[k];
+    put(number >= day ? 2 * (number - day) : 2 * (day - number) - 1);
+    day = number;
+    bytes.push(tile === key ? 0 : 1 + ((Math.floor(tile / TILE_ROW) % BLOCK_TILES) * BLOCK_TILES + (tile % TILE_ROW) % BLOCK_TILES));
+    const section = cells.bytes.subarray(k ? cells.ends[k - 1] : 0, cells.ends[k]);
+    put(section.length);
+    parts.push(Uint8Array.from(bytes), section);
+    length += bytes.length + section.length;
+    bytes.length = 0;
   }
-  const bytes = new Uint8Array(length);
-  for (let j = 0; j < n; j++) {
-    const cells = entries[items[2 * j]][1];
-    const k = items[2 * j + 1];
-    bytes.set(cells.bytes.subarray(k ? cells.ends[k - 1] : 0, cells.ends[k]), j ? ends[j - 1] : 0);
+  const all = new Uint8Array(length);
+  let at = 0;
+  for (const part of parts) {
+    all.set(part, at);
+    at += part.length;
   }
-  return { tile: key, tiles, dates, ends, bytes };
+  return { tile: key, first, bytes: all };
+}
+
+// The key of the k-th tile of a block (by its key).
+function tileInBlock(block, k) {
+  const number = -1 - block;
+  return (Math.floor(number / TILE_ROW) * BLOCK_TILES + Math.floor(k / BLOCK_TILES)) * TILE_ROW
+    + (number % TILE_ROW) * BLOCK_TILES + k % BLOCK_TILES;
 }
 
 // The records of these tiles and blocks (by their keys), the 'spots' fact and the dates in the
@@ -160,7 +186,7 @@ async function readSpotRecords(keys, took) {
 async function spottedDates() {
   const fact = await readStore((facts) => facts.get(SPOT_FACT), FACTS);
   const dates = [];
-  fact?.parts.forEach((part, k) => part && dates.push(new Date((fact.first + k) * 86400000).toISOString().slice(0, 10)));
+  fact?.parts.forEach((part, k) => part && dates.push(dateOf(fact.first + k)));
   return dates;
 }
 

@@ -17,7 +17,8 @@ const visits = {
 };
 
 // The cells around a spot that count as inside: a window of rows and columns of the grid, with a
-// mark for each cell inside it, and for each tile with a cell inside, its cells' marks by place.
+// mark for each cell inside it, and for each tile and block with a cell inside, its cells' marks by
+// place (as a section's runs name them).
 function coverOf({ lat, lon }, radius) {
   const perLat = EARTH_RADIUS * Math.PI / 180;
   const perLon = perLat * Math.max(Math.cos(lat * Math.PI / 180), 1e-3);
@@ -27,6 +28,12 @@ function coverOf({ lat, lon }, radius) {
   const width = east - west + 1;
   const inside = new Uint8Array((north - south + 1) * width);
   const tiles = new Map();
+  const blocks = new Map();
+  const mark = (squares, key, row, column) => {
+    const { row: row0, column: column0, side } = spanOf(key);
+    if (!squares.has(key)) squares.set(key, new Uint8Array(side * side));
+    squares.get(key)[(row - row0) * side + column - column0] = 1;
+  };
   for (let row = south; row <= north; row++) {
     const dy = Math.max(0, row / SPOT_CELLS - 90 - lat, lat - (row + 1) / SPOT_CELLS + 90) * perLat;
     for (let column = west; column <= east; column++) {
@@ -34,11 +41,11 @@ function coverOf({ lat, lon }, radius) {
       if (dx * dx + dy * dy > reach * reach) continue;
       inside[(row - south) * width + column - west] = 1;
       const tile = tileOf(row, wrapped(column));
-      if (!tiles.has(tile)) tiles.set(tile, new Uint8Array(TILE_CELLS * TILE_CELLS));
-      tiles.get(tile)[(row % TILE_CELLS) * TILE_CELLS + (wrapped(column) % TILE_CELLS)] = 1;
+      mark(tiles, tile, row, wrapped(column));
+      mark(blocks, blockOf(tile), row, wrapped(column));
     }
   }
-  return { south, north, west, east, width, inside, tiles };
+  return { south, north, west, east, width, inside, tiles, blocks };
 }
 
 // A column of the grid as the cells are numbered: across the 180th meridian it starts again.
@@ -54,28 +61,43 @@ function insideCover(cover, row, column) {
   return k >= cover.west && k <= cover.east && cover.inside[(row - cover.south) * cover.width + k - cover.west] === 1;
 }
 
-// Adds the sections of records to each date's sums ({ units, first, last, index } by date, in
-// tenths of a second after sectionBase): those of tiles with a cell inside, and of the part that
+// Adds the sections of records to each date's sums ({ units, first, last, index } by the day's
+// number, in seconds after sectionBase): those of squares with a cell inside, and of the part that
 // holds their date's cells.
 function addRecords(records, cover, fact, sums) {
-  const parts = new Map();
-  for (const { part, tiles, dates, ends, bytes } of records) {
-    for (let k = 0; k < dates.length; k++) {
-      const places = cover.tiles.get(tiles[k]);
-      if (!places) continue;
-      const date = dates[k];
-      if (!parts.has(date)) parts.set(date, partOf(fact, date));
-      if (parts.get(date) !== part) continue;
-      if (!sums.has(date)) sums.set(date, { units: 0, first: Infinity, last: -Infinity, index: 0 });
-      addSection(bytes, k ? ends[k - 1] : 0, ends[k], places, tiles[k], cover, sums.get(date));
+  for (const { tile, part, first, bytes } of records) {
+    let [at, day] = [0, first];
+    const number = () => {
+      let [value, scale] = [0, 1];
+      for (;;) {
+        const byte = bytes[at++];
+        value += (byte & 127) * scale;
+        if (byte < 128) return value;
+        scale *= 128;
+      }
+    };
+    while (at < bytes.length) {
+      const step = number();
+      day += step % 2 ? -(step + 1) / 2 : step / 2;
+      const square = bytes[at++];
+      const length = number();
+      const [from, key] = [at, square ? tileInBlock(tile, square - 1) : tile];
+      at += length;
+      const places = (key < 0 ? cover.blocks : cover.tiles).get(key);
+      if (!places || partOf(fact, day) !== part) continue;
+      let sum = sums.get(day);
+      if (!sum) sums.set(day, sum = { units: 0, first: Infinity, last: -Infinity, index: 0 });
+      addSection(bytes, from, at, places, key, cover, sum);
     }
   }
 }
 
 // A section read again, run by run and stretch by stretch (spotRun): each point inside or not by
-// its cell, and the time between consecutive points inside added up.
-function addSection(bytes, from, end, places, tile, cover, sum) {
-  const [row0, column0] = [Math.floor(tile / TILE_ROW) * TILE_CELLS, (tile % TILE_ROW) * TILE_CELLS];
+// its cell, and the time between consecutive points inside added up. (A near step stays in the
+// square: the runs are the points in it.)
+function addSection(bytes, from, end, places, key, cover, sum) {
+  const { row: row0, column: column0, side } = spanOf(key);
+  const wide = side > 16;
   let at = from;
   const number = () => {
     let [value, scale] = [0, 1];
@@ -89,29 +111,36 @@ function addSection(bytes, from, end, places, tile, cover, sum) {
   let [index, time] = [0, 0];
   while (at < end) {
     index += number();
-    let place = bytes[at++];
+    let place = wide ? bytes[at++] | (bytes[at++] << 8) : bytes[at++];
     const before = number();
     const interval = before ? number() : 0;
     time += number();
     const stretches = number();
     let inside = places[place] === 1;
-    const beforeInside = before > 0
-      && insideCover(cover, row0 + (place >> 4) + (((before - 1) >> 8) - 128), column0 + (place & 15) + (((before - 1) & 255) - 128));
-    if (inside && beforeInside) sum.units += interval;
+    if (before && inside) {
+      const [dy, dx] = cellStepOf(before);
+      if (insideCover(cover, row0 + Math.floor(place / side) + dy, column0 + (place % side) + dx)) sum.units += interval;
+    }
     for (let s = 0; s < stretches; s++) {
       let more = 0;
       if (s === 0) {
         more = number();
       } else {
         const was = inside;
-        place = bytes[at++];
+        const step = bytes[at++];
+        if (step) {
+          const [dy, dx] = cellStepOf(step);
+          place += dy * side + dx;
+        } else {
+          place = wide ? bytes[at++] | (bytes[at++] << 8) : bytes[at++];
+        }
         inside = places[place] === 1;
         const field = number();
-        const step = Math.floor(field / 4);
         more = field & 1;
+        const interval = field >> 1 ? (field >> 1) - 1 : number();
         index += 1;
-        time += step;
-        if (was && inside && !(field & 2)) sum.units += step;
+        time += interval;
+        if (was && inside && field >> 1) sum.units += interval;
       }
       const [count, span] = more ? [number(), number()] : [0, 0];
       if (inside) {
@@ -141,7 +170,8 @@ async function findVisits(spot, radius) {
   const sums = new Map();
   for (const key of keys) addRecords(visits.records.get(key), cover, visits.read.fact, sums);
   const days = [];
-  for (const [date, sum] of sums) {
+  for (const [day, sum] of sums) {
+    const date = dateOf(day);
     if (visits.read.hidden.has(date) || sum.first === Infinity) continue;
     const base = sectionBase(date);
     days.push({ date, first: base + sum.first * SPOT_UNIT, last: base + sum.last * SPOT_UNIT, index: sum.index,
