@@ -135,3 +135,48 @@ export function armAction({ id, event, done, heap = true, shown = null }) {
     }).observe(status, { childList: true, characterData: true, subtree: true });
   });
 }
+
+// Installed before the page script: every status text with the moment it
+// appeared, and every long task, from the start (for timeIndexBuilt).
+export function watchPage() {
+  window.__watch = { statuses: [], tasks: [] };
+  new PerformanceObserver((list) => window.__watch.tasks.push(...list.getEntries().map((t) => [t.startTime, t.duration])))
+    .observe({ type: 'longtask', buffered: true });
+  new MutationObserver(() => {
+    const status = document.getElementById('status');
+    const text = status && status.textContent;
+    const seen = window.__watch.statuses;
+    if (status && text !== seen.at(-1)?.[1]) seen.push([performance.now(), text]);
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+// How long building the index took: from its first status line to its last, with the longest
+// task in between.
+export async function timeIndexBuilt() {
+  const { statuses, tasks } = window.__watch;
+  await new Promise((done, fail) => {
+    const check = () => {
+      const last = statuses.at(-1)?.[1] ?? '';
+      if (last === '검색 색인을 모두 만들었습니다.') done();
+      else if (/실패|닫아 주세요|새로 고쳐/.test(last)) fail(new Error(`the index was not built: ${last}`));
+      else setTimeout(check, 50);
+    };
+    check();
+  });
+  const start = statuses.find(([, t]) => t.startsWith('검색 색인을 만드는 중입니다'))[0];
+  const end = statuses.find(([, t]) => t === '검색 색인을 모두 만들었습니다.')[0];
+  const longest = Math.max(0, ...tasks.filter(([at]) => at >= start && at <= end).map(([, d]) => d));
+  return { took: end - start, longest };
+}
+
+// Reading and parsing every stored day once, the way the index builder reads them (the page's
+// own getDays, in batches), and nothing else.
+export async function timeReadAll() {
+  const dates = await getDates();
+  const started = performance.now();
+  let points = 0;
+  for (let at = 0; at < dates.length; at += 32) {
+    for (const day of await getDays(dates.slice(at, at + 32))) points += day.points.length;
+  }
+  return { took: performance.now() - started, days: dates.length, points };
+}

@@ -1,16 +1,19 @@
 // The page's database as a version of the page leaves it, named once: V1 is
 // the first version's shape; V2 keeps beside the days their digests and
-// outlines, the places they name, a bin and facts about the store; V3, the
-// current one, also the points an import from elsewhere has staged. writeDays runs inside the
-// page (pass it to page.evaluate) and takes the shape it writes, so a store can be written as an
-// older version left it; storeRecords reads a store of any version back, inside the page too.
+// outlines, the places they name, a bin and facts about the store; V3 also the points an import
+// from elsewhere has staged; V4, the current one, also the cells of spots of every day and the
+// places their owner named. writeDays runs inside the page (pass it to page.evaluate) and takes
+// the shape it writes, so a store can be written as an older version left it; storeRecords reads
+// a store of any version back, inside the page too.
 export const V1 = Object.freeze({ name: 'wayloom', version: 1, store: 'days', keyPath: 'date', stores: ['days'] });
 export const V2 = Object.freeze({
   ...V1, version: 2, stores: ['days', 'digests', 'outlines', 'places', 'bin', 'hidden', 'facts'],
 });
 // Version 3 adds the points an import from elsewhere has read but not yet written as days.
 export const V3 = Object.freeze({ ...V2, version: 3, stores: [...V2.stores, 'staged'] });
-export const CURRENT = V3;
+// Version 4 adds the cells of spots (by tile and month, and each day's tiles) and the named places.
+export const V4 = Object.freeze({ ...V3, version: 4, stores: [...V3.stores, 'spots', 'spotted', 'named'] });
+export const CURRENT = V4;
 
 // Writes day records into the store as an import leaves them; a day without
 // workbook bytes gets a small stand-in blob. A first-version database that does

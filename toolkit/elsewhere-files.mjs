@@ -25,12 +25,13 @@ export const timeline = {
     startTime: isoTime(points[0].ms, offset), endTime: isoTime(points.at(-1).ms, offset),
     timelinePath: points.map((p) => ({ point: degrees(p), time: isoTime(p.ms, offset) })),
   }),
-  visit: (place, start, end, offset = 540) => ({
+  // type: the place's semantic type ("HOME", "INFERRED_WORK", …).
+  visit: (place, start, end, offset = 540, type = 'UNKNOWN') => ({
     startTime: isoTime(start, offset), endTime: isoTime(end, offset),
     startTimeTimezoneUtcOffsetMinutes: offset, endTimeTimezoneUtcOffsetMinutes: offset,
     visit: {
       hierarchyLevel: 0, probability: 0.87,
-      topCandidate: { placeId: 'ChIJ' + e7(place.lat), semanticType: 'UNKNOWN', probability: 0.6,
+      topCandidate: { placeId: 'ChIJ' + e7(place.lat), semanticType: type, probability: 0.6,
         placeLocation: { latLng: degrees(place) } },
     },
   }),
@@ -53,7 +54,8 @@ export const timeline = {
   activityRecord: (ms, offset = 540) => ({
     activityRecord: { probableActivities: [{ type: 'STILL', confidence: 0.92 }], timestamp: isoTime(ms, offset) },
   }),
-  profile: (home) => ({ frequentPlaces: [{ placeId: 'ChIJhome', placeLocation: degrees(home), label: 'HOME' }] }),
+  profile: (home, work = null) => ({ frequentPlaces: [{ placeId: 'ChIJhome', placeLocation: degrees(home), label: 'HOME' },
+    ...(work ? [{ placeId: 'ChIJwork', placeLocation: degrees(work), label: 'WORK' }] : [])] }),
 };
 
 // The members in the order given (the export's order may be any).
@@ -70,9 +72,9 @@ export const ios = {
     endTime: isoTime(end), startTime: isoTime(start),
     timelinePath: steps.map((s) => ({ point: geo(s), durationMinutesOffsetFromStartTime: String(s.minutes) })),
   }),
-  visit: (place, start, end) => ({
+  visit: (place, start, end, type = 'Unknown') => ({
     endTime: isoTime(end), startTime: isoTime(start),
-    visit: { hierarchyLevel: '0', topCandidate: { probability: '0.85', semanticType: 'Unknown',
+    visit: { hierarchyLevel: '0', topCandidate: { probability: '0.85', semanticType: type,
       placeID: 'ChIJ' + e7(place.lat), placeLocation: geo(place) }, probability: '0.92' },
   }),
   activity: (from, to, start, end) => ({
@@ -100,11 +102,12 @@ const duration = (start, end, legacy) => (legacy
   : { startTimestamp: isoTime(start), endTimestamp: isoTime(end) });
 
 export const semantic = {
-  // place: { lat, lon, name, address }
+  // place: { lat, lon, name, address, type } (type: the place's semantic type, "TYPE_HOME", …)
   placeVisit: (place, start, end, legacy = false) => ({
     placeVisit: {
       location: { latitudeE7: e7(place.lat), longitudeE7: e7(place.lon), placeId: 'ChIJ' + e7(place.lon),
-        address: place.address, name: place.name, sourceInfo: { deviceTag: 1386478423 }, locationConfidence: 71.2 },
+        address: place.address, name: place.name, ...(place.type && { semanticType: place.type }),
+        sourceInfo: { deviceTag: 1386478423 }, locationConfidence: 71.2 },
       duration: duration(start, end, legacy), placeConfidence: 'HIGH_CONFIDENCE', visitConfidence: 93,
     },
   }),

@@ -76,6 +76,7 @@ export const noTimedPoint = (kind) => `시각이 있는 지점이 없는 ${kind}
 export const keptApp = (k) => ` 앱 기록이 있는 ${k}일은 그대로 두었습니다.`;
 export const skipped = (m) => ` 읽을 수 없는 지점 ${m}개는 건너뛰었습니다.`;
 export const NOTHING_NEW = '새로 가져올 기록이 없습니다.';
+export const namesAdded = (k) => ` 장소 ${k}곳을 추가했습니다.`;
 export const IMPORT_CANCELLED = '가져오기를 취소했습니다. 저장된 기록은 그대로입니다.';
 export const CUT_SHORT = '파일이 중간에 끊겼습니다.';
 export const NOT_UTF8 = '파일이 UTF-8 텍스트가 아닙니다.';
@@ -139,3 +140,6 @@ export const MESSAGES = {
 // A chosen file that is neither a record archive nor a file from elsewhere the page reads.
 export const UNKNOWN_KIND = '알 수 없는 파일 형식입니다.';
 export const noWorkbook = (date) => `${date} 날짜의 엑셀 파일이 없습니다.`;
+
+// The days at a spot and named places.
+export const SPOT_DAYS = '이곳에 있었던 날';

@@ -15,7 +15,8 @@
 // passed once. Everything is drawn from `seed`, so a run writes the same days.
 //
 //   await page.evaluate(writeYears, { first: '2015-01-01', days: 3650, points: 500, shape: V1 })
-// answers { days, points, places } written; `shape` is the first version's, V1 of
+// answers { days, points, places } written, and where the most visited places are ({ home, work,
+// often }: the place most often visited after those two); `shape` is the first version's, V1 of
 // toolkit/day-store.mjs, handed in because nothing can be imported here.
 export async function writeYears({ first, days, points = 500, places = 40000, seed = 7, type = '', shape }) {
   // mulberry32: small, fast and the same everywhere for the same seed.
@@ -137,5 +138,6 @@ export async function writeYears({ first, days, points = 500, places = 40000, se
     await new Promise((done, fail) => { tx.oncomplete = done; tx.onabort = () => fail(tx.error); });
   }
   db.close();
-  return { days, points: written, places };
+  const spot = ({ lat, lon }) => ({ lat, lon });
+  return { days, points: written, places, home: spot(home), work: spot(work), often: spot(all[2]) };
 }

@@ -10,6 +10,7 @@ set(PAGE_SCRIPT
   script/host.js
   script/settings.js
   script/records.js
+  script/spot-cells.js
   script/digests.js
   script/zip-directory.js
   script/archive-reader.js
@@ -29,10 +30,13 @@ set(PAGE_SCRIPT
   script/store/packing.js
   script/store/staging.js
   script/store/numbering.js
+  script/store/spot-index.js
+  script/store/named.js
   script/store/digests.js
   script/drafting/worker.js
   script/drafting/recorded-places.js
   script/drafting/worker-source.js
+  script/named-places.js
   script/day-view/loading.js
   script/day-view/table.js
   script/day-view/phone-table.js
@@ -52,6 +56,9 @@ set(PAGE_SCRIPT
   script/elsewhere-import/choosing.js
   script/year-grid.js
   script/haunts.js
+  script/visits/finding.js
+  script/visits/showing.js
+  script/visits/naming.js
   script/span.js
   script/removal.js
   script/archive-writer.js

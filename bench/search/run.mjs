@@ -14,7 +14,7 @@ import { isolate, withBrowser } from '../../toolkit/bench-browser.mjs';
 import { ADDRESS } from '../../toolkit/launcher.mjs';
 import { SEOUL } from '../../toolkit/chromium.mjs';
 import { median, targets } from '../../toolkit/bench.mjs';
-import { installBench, timeDateChange } from '../../toolkit/bench-page.mjs';
+import { installBench, timeDateChange, watchPage, timeIndexBuilt, timeReadAll } from '../../toolkit/bench-page.mjs';
 import { countLine } from '../../toolkit/page-texts.mjs';
 import { writeYears } from '../../toolkit/years.mjs';
 import { V1, writeDays } from '../../toolkit/day-store.mjs';
@@ -49,7 +49,7 @@ await withBrowser(async (browser) => {
   const context = await browser.newContext(SEOUL);
   const page = await context.newPage();
   await page.addInitScript(installBench);
-  await page.addInitScript(inPage.watchPage);
+  await page.addInitScript(watchPage);
   // The store as the first version left it, written at the page's address before the page runs.
   await page.goto(`${ADDRESS}before-the-page`);
   const written = await page.evaluate(writeYears, { first: '2015-01-01', days: 3650, points: 500, shape: V1 });
@@ -61,11 +61,11 @@ await withBrowser(async (browser) => {
   await new Promise((done) => setTimeout(done, SETTLE_MS));
 
   await page.goto(ADDRESS);
-  const built = await page.evaluate(inPage.timeIndexBuilt);
+  const built = await page.evaluate(timeIndexBuilt);
   // The build happens once; the reading it is set against, a few times (the median), so that
   // one slow read does not make the ratio.
   const reads = [];
-  for (let i = 0; i < 3; i++) reads.push((await page.evaluate(inPage.timeReadAll)).took);
+  for (let i = 0; i < 3; i++) reads.push((await page.evaluate(timeReadAll)).took);
   const read = { took: median(reads) };
   const after = await page.evaluate(inPage.usage);
   const change = await dateChanges(page, RUNS);

@@ -59,10 +59,23 @@ export function storeHoldsTogether(now, before, after) {
   for (const [date, binned] of Object.entries(now.hidden)) {
     if (!now.bin.some((e) => e.date === date && e.binned === binned)) faults.push(`${date} is hidden but not in the bin`);
   }
+  faults.push(...spotsHoldTogether(now));
   const known = new Set([...strayPlaces(before), ...strayPlaces(after)]);
   const stray = strayPlaces(now).filter((key) => !known.has(key));
   if (stray.length) faults.push(`${stray.length} places belong to no day: ${stray.slice(0, 2).join(', ')}`);
   if (now.staged) faults.push(`${now.staged} staged parts were left behind`);
+  return faults;
+}
+
+// The cells of spots belong to records among the days (listed or hidden), and each such record's
+// are there, in the part the store names for its date.
+function spotsHoldTogether(now) {
+  const faults = [];
+  const held = new Set(now.spots.flatMap(({ part, dates }) => dates.map((date) => date + ' ' + part)));
+  for (const [date, part] of Object.entries(now.spotted)) {
+    if (!now.days[date]) faults.push(`the cells of ${date} have no record among the days`);
+    if (!held.has(date + ' ' + part)) faults.push(`the cells of ${date} are missing from their part ${part}`);
+  }
   return faults;
 }
 

@@ -10,6 +10,8 @@ const ROUTE_NAME = /^routes\/\d{4}-\d{2}-\d{2}\.json$/;
 const BOOK_NAME = /^excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx$/;
 // A day brought from elsewhere, as a backup keeps it: its points and sources, no workbook.
 const IMPORTED_NAME = /^imported\/\d{4}-\d{2}-\d{2}\.json$/;
+// The places their owner named, as a backup keeps them: { version: 1, places: [{ name, lat, lon, radius }] }.
+const NAMED_ENTRY = 'named-places.json';
 const XLSX_TYPE = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
 // Strict UTF-8; the decoder drops one leading byte-order mark by itself.
 const utf8 = new TextDecoder('utf-8', { fatal: true });
@@ -44,12 +46,12 @@ async function fingerprint(...parts) {
 // first half, checking the route files the second. offer(day, print) is handed each day made, as
 // soon as its route file is found sound, with the promise of its fingerprint. `known(first,
 // last)`, the stored digests' prints by date from one date to another (printsBetween), lets a day
-// of the phone's whose stored
-// fingerprint is that of its entries be known from their deflated bytes alone: it is not inflated,
-// parsed or checked again (the same bytes, declared alike, were found sound when they were
-// stored), and comes back as { date, same: true }, which nothing need write. (Where the prints
+// of the phone's whose stored fingerprint is that of its entries be known from their deflated
+// bytes alone: it is not inflated, parsed or checked again (the same bytes, declared alike, were
+// found sound when they were stored), and comes back as { date, same: true }, which nothing need write. (Where the prints
 // cannot be read, no day is known: a store that does not open fails the save, not the reading.)
-async function readArchive(file, progress = () => {}, offer = () => {}, known = null) {
+// named(places) is handed the named places a backup holds (those of a sound form).
+async function readArchive(file, progress = () => {}, offer = () => {}, known = null, named = () => {}) {
   if (!file || file.size > MAX_ARCHIVE) fail('50 MB 이하의 기록 ZIP을 선택해 주세요.');
   const bytes = new Uint8Array(await file.arrayBuffer());
   const view = new DataView(bytes.buffer);
@@ -60,7 +62,18 @@ async function readArchive(file, progress = () => {}, offer = () => {}, known = 
   const same = await sameDays(entries, hashes, known);
   const kept = await inflateEntries(entries, same, (share) => progress(share / 2));
   if (failure) throw failure;
+  if (kept.has(NAMED_ENTRY)) named(namedIn(kept.get(NAMED_ENTRY)));
   return pairDays(entries, kept, hashes, same, (share) => progress(0.5 + share / 2), offer);
+}
+
+// The named places of a backup's list that are of a sound form; a damaged list names none.
+function namedIn(bytes) {
+  try {
+    const places = JSON.parse(utf8.decode(bytes)).places;
+    return Array.isArray(places) ? places.filter(isNamedPlace).map(({ name, lat, lon, radius }) => ({ name, lat, lon, radius })) : [];
+  } catch {
+    return [];
+  }
 }
 
 // Walks the central directory and keeps the route files and day workbooks, as their bytes lie in
@@ -76,7 +89,7 @@ function keptEntries(bytes, view, end) {
   let total = 0;
   try {
     for (const { name, method, packed, size, local } of listed) {
-      if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name)) continue;
+      if (!ROUTE_NAME.test(name) && !BOOK_NAME.test(name) && !IMPORTED_NAME.test(name) && name !== NAMED_ENTRY) continue;
       total += size;
       if (size > MAX_ENTRY || total > MAX_KEPT || local + 30 > bytes.length || names.has(name)
         || view.getUint32(local, true) !== 0x04034b50) fail('지원 범위를 벗어난 ZIP 항목입니다.');

@@ -22,6 +22,7 @@ async function backupAll() {
 
 async function writeBackups(dates) {
   const stamp = dosStamp(new Date());
+  const named = await namedEntry();
   let zip = null;
   let days = 0;
   let files = 0;
@@ -43,7 +44,10 @@ async function writeBackups(dates) {
       files++;
       zip = null;
     }
-    zip ??= { ...newZip(stamp), first: day.date };
+    if (!zip) {
+      zip = { ...newZip(stamp), first: day.date };
+      if (named) addEntry(zip, named);
+    }
     for (const entry of entries) addEntry(zip, entry);
     zip.last = day.date;
     days++;
@@ -66,6 +70,13 @@ async function dayEntries(day) {
   if (route.length > MAX_ENTRY || book.length > MAX_ENTRY) fail(day.date + ' 날짜의 기록이 ZIP 항목 한도를 넘습니다.');
   return [await zipEntry('routes/' + day.date + '.json', route),
     await zipEntry('excel/Wayloom_' + day.date + '.xlsx', book)];
+}
+
+// The named places, in every archive of a backup (any one of them brings them back); null when
+// there are none.
+async function namedEntry() {
+  const places = (await readNamedPlaces()).map(({ name, lat, lon, radius }) => ({ name, lat, lon, radius }));
+  return places.length ? zipEntry(NAMED_ENTRY, utf8Bytes(JSON.stringify({ version: 1, places }))) : null;
 }
 
 // encodeInto a buffer of the longest possible length: much faster than encode() for a day's text.

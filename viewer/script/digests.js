@@ -1,7 +1,8 @@
 /* ---- day digests ---- */
 
 // A day's digest holds what the overviews need without reading the day: its point count, first
-// and last instant, the distance and pauses as the summary line counts them, its stays, and its
+// and last instant, the distance and pauses as the summary line counts them, its stays (where
+// and how long), and its
 // distinct places, each with its first and last instant, its number of points and the index of
 // its first point. Places are stored once for all days (the places store) and named in a
 // digest by number. Beside the digest, in a store of its own, lies the day's outline: its route
@@ -24,13 +25,15 @@ function draftDay({ date, points, sources }) {
 }
 
 // What a digest takes from the points' instants and places alone (not their addresses): the
-// story's figures, its stays as pairs of point indices, and the outline. The drafting worker
-// makes these from numbers that cross to it without a copy.
+// story's figures, its stays as pairs of point indices with where each was, and the outline; and
+// beside the digest, the day's cells of spots. The drafting worker makes these from numbers that
+// cross to it without a copy.
 function draftShape(date, points) {
   const told = extendStory(points, untold());
   return {
     date, count: points.length, first: points[0].ms, last: points[points.length - 1].ms,
-    metres: told.metres, pauses: told.pauses, stays: told.stays, outline: outlineOf(date, points),
+    metres: told.metres, pauses: told.pauses, stays: told.stays, centres: stayCentres(points, told.stays),
+    outline: outlineOf(date, points), spots: spotsOf(date, points),
   };
 }
 
@@ -64,7 +67,8 @@ function namedDraft(shape, print, n, msAt, addressAt, sameAsBefore) {
     place.count += 1;
     place.last = msAt(i);
   }
-  const stays = shape.stays.map(([first, last]) => ({ from: msAt(first), to: msAt(last), key: addressAt(first).key }));
+  const stays = shape.stays.map(([first, last], k) => ({ from: msAt(first), to: msAt(last), key: addressAt(first).key,
+    lat: shape.centres[2 * k], lon: shape.centres[2 * k + 1] }));
   return { ...shape, print, places: [...places.values()], stays };
 }
 
@@ -89,8 +93,9 @@ function addressKey({ region, road, lot }) {
 
 // The digest as stored: figures in typed arrays, places by number (idOf(key)), their first and
 // last instants as whole minutes after the minute of the day's first (minutesAfter: what a
-// search shows of them is the clock's hour and minute), a stay by its place and its length in
-// milliseconds (a day holds no more than 10,000 points).
+// search shows of them is the clock's hour and minute), a stay by its place, its length in
+// milliseconds and where it was (a day holds no more than 10,000 points). A digest made before
+// stays were placed has no lat and lon.
 function finishDigest(draft, idOf) {
   const n = draft.places.length;
   const places = { id: new Uint32Array(n), first: new Uint16Array(n), last: new Uint16Array(n),
@@ -102,7 +107,8 @@ function finishDigest(draft, idOf) {
     places.count[k] = place.count;
     places.index[k] = place.index;
   });
-  const stays = { place: Uint32Array.from(draft.stays, (s) => idOf(s.key)), ms: Uint32Array.from(draft.stays, (s) => s.to - s.from) };
+  const stays = { place: Uint32Array.from(draft.stays, (s) => idOf(s.key)), ms: Uint32Array.from(draft.stays, (s) => s.to - s.from),
+    lat: Float64Array.from(draft.stays, (s) => s.lat), lon: Float64Array.from(draft.stays, (s) => s.lon) };
   const { date, print, sources, count, first, last, metres, pauses } = draft;
   return { date, print, ...(sources && { sources }), count, first, last, metres, pauses, places, stays };
 }

@@ -9,26 +9,29 @@
 //   tabs                     tabs         TAB_SHOWN
 //   the phone host           host         (decides the mode, once)
 //   settings
-//   records, digests
+//   records, the cells of spots, digests
 //   the ZIP directory
 //   the archive reader       reading
 //   the reader of files from elsewhere scanning
 //   the day store            store        CHANGED (what changed: CHANGE)
 //   drafting                 drafting
-//   the day view             shown        DATE_CHOSEN, DAY_SHOWN,     CHANGED
+//   named places             namedPlaces  NAMES_READ                  CHANGED
+//   the day view             shown        DATE_CHOSEN, DAY_SHOWN,     CHANGED, NAMES_READ
 //                                         POINT_SHOWN
 //   exporting a range (phone)
-//   the day's story          story                                    DAY_SHOWN
+//   the day's story          story                                    DAY_SHOWN, NAMES_READ
 //   drawing                  drawing
 //   the map service          mapView                                  POINT_SHOWN, TAB_SHOWN
 //   browsing                 browsing     DATES_READ                  CHANGED, DATE_CHOSEN
 //   the search index         searchIndex  INDEX_BUILT                 CHANGED
-//   search                   search                                   CHANGED, INDEX_BUILT, TAB_SHOWN
+//   search                   search       RESULTS_SHOWN               CHANGED, INDEX_BUILT, TAB_SHOWN, NAMES_READ
 //   the archive import
 //   the import from elsewhere elsewhere
 //   the year grid            yearView                                 CHANGED, TAB_SHOWN, DATES_READ, INDEX_BUILT,
 //                                                                     DATE_CHOSEN
-//   places of stays          haunts
+//   places of stays          haunts                                   NAMES_READ
+//   the days at a spot       visits                                   TAB_SHOWN, RESULTS_SHOWN, CHANGED, INDEX_BUILT,
+//     (and naming places)                                             NAMES_READ
 //   the range's routes       spanView                                 TAB_SHOWN, DATES_READ, INDEX_BUILT
 //   deleting and the bin     removal                                  CHANGED, DAY_SHOWN, TAB_SHOWN
 //   the archive writer
@@ -39,9 +42,10 @@
 //
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):
-// addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS, draftDays,
-// draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate, getByDate, getDates,
-// getDays, importFiles, instantOf, isDayRecord, isTakeoutName, listZip, mapView, neighbourDate,
-// newChunks, newGathering, readArchive, readElsewhere, readStore, readStoredDates, refresh,
-// restoreEntries, saveDigests, shapeInWorker, shown, sinkOf, spanView, stageBuffer, startDrafting,
+// addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS,
+// draftDays, draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate,
+// forgetVisitTiles, getByDate, getDates, getDays, importFiles, instantOf, isDayRecord,
+// isTakeoutName, listZip, mapView, neighbourDate, newChunks, newGathering, readArchive,
+// readElsewhere, readNamedPlaces, readStore, readStoredDates, refresh, restoreEntries, saveDigests,
+// shapeInWorker, shown, sinkOf, spanView, spotButton, spottedDates, stageBuffer, startDrafting,
 // stopDrafting, tellStory, toggleCalendar.

@@ -71,6 +71,27 @@ function seoulClocks() {
   });
 }
 
+// Seoul hours and minutes (HH:MM) of instants scattered over many days: counted on from the start
+// of their month where its first and last instants read 00:00:00 and 23:59:59 (the zone has kept
+// one offset through every month since 1988, and never changed it and back within one), found once
+// a month; elsewhere the formatter answers.
+function seoulHourMinutes() {
+  const months = new Map();
+  const two = (n) => (n < 10 ? '0' : '') + n;
+  return (ms) => {
+    const shifted = new Date(ms + 32400000);
+    const [year, month] = [shifted.getUTCFullYear(), shifted.getUTCMonth()];
+    const key = year * 12 + month;
+    if (!months.has(key)) {
+      const [start, end] = [Date.UTC(year, month, 1) - 32400000, Date.UTC(year, month + 1, 1) - 32400001];
+      months.set(key, Number.isFinite(start) && clock.format(start) === '00:00:00' && clock.format(end) === '23:59:59');
+    }
+    if (!months.get(key)) return clock.format(ms).slice(0, 5);
+    const minutes = Math.floor((ms + 32400000) / 60000) - Math.floor((Date.UTC(year, month, 1)) / 60000);
+    return two(Math.floor(minutes / 60) % 24) + ':' + two(minutes % 60);
+  };
+}
+
 // The range test on ms comes before its Seoul date, so kst never sees an instant it cannot show.
 function checkRoute(file, name, folder = 'routes/', most = 10000) {
   if (file.version !== 1) return false;
@@ -109,6 +130,18 @@ function isDayRecord(record) {
   return Boolean(record) && typeof record.date === 'string' && Array.isArray(record.points)
     && record.points.length > 0 && record.points.every((p) => p && isNumberWithin(p.ms, 8.64e15) && hasPlace(p))
     && (record.workbook instanceof Blob || isImported(record));
+}
+
+// A named place as the store and a backup keep it ({ name, lat, lon, radius }): a name of 1 to
+// NAME_LONGEST characters with no blank around it, a spot, and one of the radii the days at a
+// spot are asked with.
+const SPOT_RADII = [50, 100, 250, 500];
+const NAME_LONGEST = 30;
+
+function isNamedPlace(place) {
+  const { name, lat, lon, radius } = place ?? {};
+  return typeof name === 'string' && name === name.trim() && name.length > 0 && [...name].length <= NAME_LONGEST
+    && isNumberWithin(lat, 90) && isNumberWithin(lon, 180) && SPOT_RADII.includes(radius);
 }
 
 // The sources a day brought from elsewhere names, and how the page names them.

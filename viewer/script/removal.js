@@ -111,11 +111,16 @@ function addToBin(tx, entry, then) {
 // An entry's day, digest and outline back among the days. A day without a digest (deleted before
 // the index reached it) gets one here, from the record that comes back or the one that lay
 // hidden among the days, so that it is found at once and no digest of another record of its
-// date, drafted meanwhile by the index builder, can take its place.
+// date, drafted meanwhile by the index builder, can take its place. A record that comes back from
+// the entry brings its cells of spots; one that lay hidden kept its own.
 function comeBack(tx, places, found, result, then) {
   if (found.day) tx.objectStore(DAYS).put(found.day);
   result.restored.push(found);
   if (found.digest) result.digests.push(found.digest);
+  if (found.day && found.digest) {
+    const day = readDay(found.day);
+    places.spots.put(found.date, isDayRecord(day) ? spotsOf(day.date, day.points) : null);
+  }
   const put = () => {
     for (const [name, value] of [[DIGESTS, found.digest], [OUTLINES, found.outline]]) {
       if (value) tx.objectStore(name).put(value);
@@ -134,15 +139,20 @@ function comeBack(tx, places, found, result, then) {
   };
 }
 
-// Deletes every entry for good, with the hidden records among the days, and the places that no
-// digest names any more; the places' epoch moves on, so every tab reads their numbers again.
+// Deletes every entry for good, with the hidden records among the days and their cells of spots,
+// and the places that no digest names any more; the places' epoch moves on, so every tab reads
+// their numbers again.
 function emptyBin() {
-  return transact([DAYS, DIGESTS, PLACES, BIN, HIDDEN, FACTS], (tx, result) => {
+  return transact([DAYS, DIGESTS, PLACES, BIN, HIDDEN, FACTS, SPOTS], (tx, result) => {
     const hidden = tx.objectStore(HIDDEN).getAllKeys();
     const count = tx.objectStore(BIN).count();
+    const spots = spotBook(tx);
     count.onsuccess = () => {
       result.count = count.result;
-      for (const date of hidden.result) tx.objectStore(DAYS).delete(date);
+      for (const date of hidden.result) {
+        tx.objectStore(DAYS).delete(date);
+        spots.put(date, null);
+      }
       tx.objectStore(HIDDEN).clear();
       tx.objectStore(BIN).clear();
       forgetPlaces(tx);

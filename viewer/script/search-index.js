@@ -8,6 +8,7 @@ const searchIndex = {
   digests: null,    // date -> digest, once loaded
   newestFirst: [],  // the dates of `digests`, newest first; empty when out of date
   places: [],       // places by number: their texts and what a search compares
+  stays: new Map(), // where the stays were of days whose digests do not say, by the day's number (stayCentresOf)
   loading: null,    // the pending load
   done: 0,          // days with a digest, while building; both 0 when not building
   total: 0,         // stored days, while building
@@ -20,11 +21,13 @@ const INDEXING = '검색 색인을 만드는 중입니다';
 function loadIndex() {
   searchIndex.loading ||= (async () => {
     const db = await openDatabase();
-    const tx = db.transaction([DIGESTS, PLACES], 'readonly');
+    const tx = db.transaction([DIGESTS, PLACES, FACTS], 'readonly');
     const [digests, places] = await Promise.all([DIGESTS, PLACES].map((name) => requested(tx.objectStore(name).getAll())));
+    const stays = await requested(tx.objectStore(FACTS).get(STAYS_FACT));
     searchIndex.digests = new Map(digests.map((digest) => [digest.date, digest]));
     searchIndex.newestFirst = [];
     searchIndex.places = placesOf(places);
+    searchIndex.stays = stayCentresOf(stays);
   })();
   searchIndex.loading.catch(() => { searchIndex.loading = null; });
   return searchIndex.loading;
@@ -50,53 +53,109 @@ function newestFirst() {
   return searchIndex.newestFirst;
 }
 
-// Digests for the days stored without one, in batches of about 150 ms, each batch's transactions
-// costing less the more days they carry. The drafting worker reads and drafts a batch (the page
-// itself where there is no worker) while the page writes the one before: one write at a time,
-// each numbering places after the one before. A batch whose write finds the bin emptied since
-// its days were read is not written; like the days of a page closed midway, its days get their
-// digests at the next opening.
+// Digests for the days stored without one, and cells of spots for the records among the days
+// that have none (those stored before cells were kept, the bin's among them), in batches of about
+// 150 ms, each batch's transactions costing less the more days they carry. The drafting worker
+// reads and drafts a batch (the page itself where there is no worker) while the page writes the
+// one before: one write at a time, each numbering places after the one before. The cells are
+// written apart, some megabytes at a time (CELLS_BYTES; the first after a quarter of a second,
+// so that the progress shows soon, and none later than CELLS_MS after the last): a write of cells
+// costs little for what it holds and much for each tile it touches; a day counts as done once its
+// cells are written. A write that finds the bin
+// emptied since its days were read writes nothing; like the days of a page closed midway, its days
+// get theirs at the next opening.
+const CELLS_BYTES = 4194304;
+const CELLS_MS = 15000;
+
 async function buildIndex() {
-  const [dates, digested] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS)]);
+  const [dates, digested, kept, spotted] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS),
+    readStore((s) => s.getAllKeys()), spottedDates()]);
   const have = new Set(digested);
-  const missing = dates.filter((date) => !have.has(date));
-  if (!missing.length) return;
-  Object.assign(searchIndex, { total: dates.length, done: dates.length - missing.length });
-  let size = 4;
+  const whole = dates.filter((date) => !have.has(date));
+  const drafted = new Set([...spotted, ...whole]);
+  const cells = kept.filter((date) => !drafted.has(date));
+  if (!whole.length && !cells.length) return;
+  Object.assign(searchIndex, { total: kept.length, done: kept.length - whole.length - cells.length });
   let failure = null;
-  let writing = Promise.resolve();
-  startDrafting();
+  // Cells drafted, not yet written; since when, and how long they may wait.
+  const held = { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: 250 };
+  const flush = async () => {
+    if (held.drafts.length) await saveCells(held.drafts, held.epoch);
+    searchIndex.done += held.drafts.length;
+    tellIndexing();
+    Object.assign(held, { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: CELLS_MS });
+  };
+  const hold = async (drafts, epoch) => {
+    held.epoch ??= epoch;
+    for (const draft of drafts) {
+      held.drafts.push({ date: draft.date, spots: draft.spots, centres: draft.centres ?? null });
+      held.bytes += draft.spots.bytes.length;
+    }
+    if (held.bytes >= CELLS_BYTES || performance.now() - held.since >= held.wait) await flush();
+  };
+  startDrafting(Math.min(1, (navigator.hardwareConcurrency || 1) - 1));
   try {
-    const read = async (batch) => {
+    await buildIn(whole, async (batch) => (await draftStored(batch)) ?? draftDays(await getByDate(DAYS, batch, isDayRecord)),
+      async (drafts, epoch) => {
+        await saveDigests(drafts.map(({ spots, ...draft }) => draft), epoch);
+        await hold(drafts.map(({ date, spots }) => ({ date, spots })), epoch);  // (their digests know where their stays were)
+      });
+    await buildIn(cells, async (batch) => (await draftStoredCells(batch)) ?? draftCellsHere(batch), hold);
+    await flush();
+  } catch (error) {
+    failure = error;
+  }
+  stopDrafting();
+  Object.assign(searchIndex, { total: 0, done: 0 });
+  if (searchIndex.digests) searchIndex.stays = stayCentresOf(await readStore((facts) => facts.get(STAYS_FACT), FACTS).catch(() => null));
+  endProgress(INDEX_JOB);
+  if (searchIndex.said && searchIndex.said === statusLine.said) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
+  announce(INDEX_BUILT);
+}
+
+// draftCells of stored days, where the worker could not.
+async function draftCellsHere(dates) {
+  return (await getByDate(DAYS, dates, isDayRecord)).map(draftCells);
+}
+
+// The days of these dates drafted (draft(batch)) and written (save(drafts, epoch), with the
+// places' epoch as it was before the batch was read) a batch at a time, in order; the next
+// batches are drafted while the last is written, as many at once as there are workers to draft
+// them. A day that could not be drafted (unreadable) is done with at once.
+async function buildIn(dates, draft, save) {
+  let size = 4;
+  let writing = Promise.resolve();
+  const reads = [];
+  let at = 0;
+  const ask = () => {
+    if (at >= dates.length) return;
+    const batch = dates.slice(at, at + size);
+    at += batch.length;
+    const read = (async () => {
       const epoch = await placesEpoch();
-      const drafts = (await draftStored(batch)) ?? await draftDays(await getByDate(DAYS, batch, isDayRecord));
-      return { batch, epoch, drafts };
-    };
-    let next = read(missing.slice(0, size));
-    for (let at = 0; at < missing.length;) {
+      return { batch, epoch, drafts: await draft(batch) };
+    })();
+    read.catch(() => {});  // awaited in its round, unless one before fails
+    reads.push(read);
+  };
+  try {
+    for (let k = 0; k <= drafting.helpers.length; k++) ask();
+    while (reads.length) {
       tellIndexing();
       const started = performance.now();
-      const { batch, epoch, drafts } = await next;
-      at += batch.length;
-      next = at < missing.length ? read(missing.slice(at, at + size)) : null;
-      next?.catch(() => {});  // awaited in the next round, unless this one fails
+      const { batch, epoch, drafts } = await reads.shift();
+      ask();
+      searchIndex.done += batch.length - drafts.length;
       await writing;
-      writing = (drafts.length ? saveDigests(drafts, epoch) : Promise.resolve(null)).then(() => {
-        searchIndex.done += batch.length;
-      });
+      writing = drafts.length ? save(drafts, epoch) : Promise.resolve(null);
       const took = performance.now() - started;
       size = took < 75 ? Math.min(size * 2, 256) : took > 300 ? Math.max(1, size >> 1) : size;
     }
     await writing;
   } catch (error) {
-    failure = error;
     await writing.catch(() => {});
+    throw error;
   }
-  stopDrafting();
-  Object.assign(searchIndex, { total: 0, done: 0 });
-  endProgress(INDEX_JOB);
-  if (searchIndex.said && searchIndex.said === statusLine.said) say(failure ? '검색 색인 실패 · ' + failure.message : '검색 색인을 모두 만들었습니다.');
-  announce(INDEX_BUILT);
 }
 
 // The status line tells the progress unless something else has been said since.

@@ -1,6 +1,7 @@
 /* ---- search ---- */
 
 const RESULTS_STEP = 50;
+const RESULTS_SHOWN = 'results-shown';  // the results of a query are shown: another answer there gives way
 
 // The results belong to the day: they show under the box while a tab of the day shows, and wait
 // (the query stays in the box) while another does.
@@ -8,7 +9,8 @@ const search = {
   query: '',      // the query last answered
   busy: false,    // a search is running; a newer query waits for it
   answered: false, // the query had terms: its results (or its failure) are there to show
-  found: [],      // the days found, newest first
+  found: [],      // the days found: those holding the query whole first, each newest first
+  named: [],      // the named places found, listed before the days
   listed: 0,      // how many of them are listed
 };
 
@@ -38,6 +40,7 @@ async function answer(query) {
   const terms = query.split(/\s+/).filter(Boolean).map(searchable);
   if (!terms.length) {
     search.found = [];
+    search.named = [];
     search.answered = false;
     toggleResults();
     return;
@@ -50,51 +53,86 @@ async function answer(query) {
   }
   if (query !== el('query').value) return;
   search.found = findDays(terms);
+  search.named = namedPlaces.list.filter((place) => holdsTerms(searchable(place.name), initialsOf(searchable(place.name)), terms));
   showResults(search.found);
 }
 
+// Whether a text holds every term, a term of initial consonants alone also within the initials
+// of its syllables (`initials`, worked out only when asked for).
+function holdsTerms(text, initials, terms) {
+  return terms.every((term) => text.includes(term) || (isInitials(term) && initials.includes(term)));
+}
+
+function isInitials(term) {
+  return /^[\u1100-\u1112]+$/.test(term);
+}
+
 // Days with points whose addresses hold every term (each within one of its three addresses),
-// newest first, with the first and last matching instant, the matching points and the first
-// of them. A term of initial consonants alone also matches the initials of the syllables.
+// with the first and last matching instant, the matching points and the first of them: the days
+// where one address holds the query whole, as one phrase, first, then those that hold its terms
+// apart, each newest first. A term of initial consonants alone also matches the initials of the
+// syllables.
 function findDays(terms) {
-  const initials = terms.map((term) => /^[\u1100-\u1112]+$/.test(term));
-  const matches = new Uint8Array(searchIndex.places.length);
+  const initials = terms.map(isInitials);
+  const phrase = terms.join(' ');
+  const matches = new Uint8Array(searchIndex.places.length);  // 1: every term, 2: the whole phrase
   // A place's initials are worked out the first time a search asks for them.
   if (initials.some(Boolean)) for (const place of searchIndex.places) if (place) place.initials ??= initialsOf(place.text);
   searchIndex.places.forEach((place, id) => {
-    matches[id] = terms.every((term, k) => place.text.includes(term) || (initials[k] && place.initials.includes(term)));
+    if (!terms.every((term, k) => place.text.includes(term) || (initials[k] && place.initials.includes(term)))) return;
+    const whole = place.text.includes(phrase) || (initials.every(Boolean) && place.initials.includes(phrase));
+    matches[id] = whole ? 2 : 1;
   });
-  const found = [];
+  const [wholly, apart] = [[], []];
   for (const date of newestFirst()) {
     const digest = searchIndex.digests.get(date);
     const { places } = digest;
     let day = null;
     for (let k = 0; k < places.id.length; k++) {
-      if (!matches[places.id[k]]) continue;
-      day ||= { date, first: Infinity, last: -Infinity, count: 0, index: Infinity, place: 0 };
+      const match = matches[places.id[k]];
+      if (!match) continue;
+      day ||= { date, first: Infinity, last: -Infinity, count: 0, index: Infinity, place: 0, whole: false };
       if (places.index[k] < day.index) [day.index, day.first, day.place] = [places.index[k], minuteOf(digest.first, places.first[k]), places.id[k]];
       day.last = Math.max(day.last, minuteOf(digest.first, places.last[k]));
       day.count += places.count[k];
+      day.whole ||= match === 2;
     }
-    if (day) found.push(day);
+    if (day) (day.whole ? wholly : apart).push(day);
   }
-  return found;
+  return wholly.concat(apart);
 }
 
 function showResults(found, failure = '') {
   search.answered = true;
   toggleResults();
+  announce(RESULTS_SHOWN);
   el('results-count').textContent = failure || (found.length ? found.length + '일에서 찾았습니다.' : '찾은 기록이 없습니다.');
   const { done, total } = searchIndex;
   el('results-note').hidden = !total;
   el('results-note').textContent = total ? '검색 색인을 만드는 중이라 ' + done + '/' + total + '일에서만 찾았습니다.' : '';
-  el('result-days').replaceChildren();
+  el('result-days').replaceChildren(...(failure ? [] : search.named.map(namedItem)));
   search.listed = 0;
   listMore();
 }
 
+// "{name} · 장소": a named place the query found, which asks for the days at it.
+function namedItem(place) {
+  const button = spotButton(place.lat, place.lon, place);
+  button.textContent = place.name + ' · 장소';
+  const item = document.createElement('li');
+  item.append(button);
+  return item;
+}
+
 function toggleResults() {
   el('results').hidden = !search.answered || !dayTabShown();
+}
+
+// Another answer takes the results' place (the days at a spot): the box and the results empty.
+function setSearchAside() {
+  el('query').value = '';
+  Object.assign(search, { query: '', found: [], named: [], answered: false });
+  toggleResults();
 }
 
 function listMore() {
@@ -122,7 +160,7 @@ function resultItem(day) {
 // Shows the day as a date change does, then its first matching point as its time button would.
 async function chooseResult(event) {
   const button = event.target.closest('button');
-  if (!button) return;
+  if (!button?.dataset.date) return;
   const { date, point } = button.dataset;
   await showDate(date);
   if (shown.date === date && shown.chosen === date) choosePoint(Number(point));
@@ -166,6 +204,7 @@ function wireSearch() {
   listen(TAB_SHOWN, toggleResults);
   listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && searchAgain());
   listen(INDEX_BUILT, searchAgain);
+  listen(NAMES_READ, searchAgain);
   el('finder').hidden = false;
   el('finder').addEventListener('submit', (event) => event.preventDefault());
   el('query').addEventListener('input', searchTyped);

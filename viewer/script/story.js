@@ -18,17 +18,22 @@ function tellStory(added = null) {
   if (!goOn || String(story.told.stays) !== String(before.stays)) showStays(story.told.stays);
 }
 
+// Each stay is named by the named place its centre lies within, else by its first point's
+// address; in browser mode a button beside it asks for the days at its centre.
 function showStays(stays) {
   const { points } = shown;
-  const items = stays.map(([first, last]) => {
+  const centres = stayCentres(points, stays);
+  const items = stays.map(([first, last], k) => {
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.point = first;
     const [from, to] = [points[first], points[last]];
+    const [lat, lon] = [centres[2 * k], centres[2 * k + 1]];
+    const named = nameAt(lat, lon);
     button.textContent = hourMinute(from) + '–' + hourMinute(to) + ' · ' + Math.floor((to.ms - from.ms) / 60000)
-      + '분 · ' + addressLabel(from);
+      + '분 · ' + (named ? named.name : addressLabel(from));
     const item = document.createElement('li');
-    item.append(button);
+    item.append(button, ...spotButtons(lat, lon));
     return item;
   });
   if (!items.length) items.push(Object.assign(document.createElement('li'), { textContent: '머문 곳이 없습니다.' }));
@@ -45,11 +50,12 @@ function hourMinute(point) {
 }
 
 function chooseStay(event) {
-  const button = event.target.closest('button');
+  const button = event.target.closest('button[data-point]');
   if (button) choosePoint(Number(button.dataset.point));
 }
 
 function wireStory() {
   listen(DAY_SHOWN, ({ added }) => tellStory(added));
+  listen(NAMES_READ, () => story.told && showStays(story.told.stays));
   el('stays').addEventListener('click', chooseStay);
 }

@@ -65,6 +65,28 @@ test('browser mode has no violation in the delete dialog, nor with days in the b
   expect(await violations(page), 'bin').toEqual([]);
 });
 
+test('browser mode has no violation with the days at a spot shown, in the naming dialog, nor with named places listed', async ({ page }) => {
+  await page.clock.setFixedTime(NOW);
+  await page.goto('/');
+  await storeDays(page, [{ date: TODAY, points: DAY }]);
+  await page.reload();
+  await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
+  await showDate(page, TODAY);
+  await page.locator('#detail').getByRole('button', { name: '이곳에 있었던 날' }).click();
+  await expect(page.getByRole('region', { name: '이곳에 있었던 날' }).locator('#visits-count')).toHaveText(/^반경 100 m 안에 있었던 날 1일 · /);
+  expect(await violations(page), 'days at a spot').toEqual([]);
+  await page.getByRole('button', { name: '이름 붙이기' }).click();
+  const dialog = page.getByRole('dialog', { name: '이름 붙이기' });
+  await dialog.getByRole('button', { name: '저장' }).click();
+  await expect(dialog.getByRole('alert')).toHaveText('이름을 입력해 주세요.');
+  expect(await violations(page), 'naming dialog').toEqual([]);
+  await dialog.getByLabel('장소 이름').fill('집');
+  await dialog.getByRole('button', { name: '저장' }).click();
+  await page.getByRole('button', { name: '지도 설정' }).click();
+  await expect(page.getByRole('list', { name: '내 장소' }).getByRole('button', { name: '지우기' })).toHaveCount(1);
+  expect(await violations(page), 'named places').toEqual([]);
+});
+
 test('phone mode has no violation on any tab nor in the export dialog', async ({ page, phone }) => {
   await page.clock.setFixedTime(NOW);  // axe runs on timers, so they must not be paused
   await phone.open({ options: { enabled: true }, days: { [TODAY]: DAY } });

@@ -52,7 +52,7 @@ function checkArchive(path) {
   tool('python3', ['-m', 'zipfile', '-t', path]);
   const entries = listing(path);
   for (const [name, method, flags] of entries) {
-    expect(name).toMatch(/^(routes\/\d{4}-\d{2}-\d{2}\.json|excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx|imported\/\d{4}-\d{2}-\d{2}\.json)$/);
+    expect(name).toMatch(/^(routes\/\d{4}-\d{2}-\d{2}\.json|excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx|imported\/\d{4}-\d{2}-\d{2}\.json|named-places\.json)$/);
     expect([method, flags & 0x0808]).toEqual([8, 0x0800]);
   }
   expect(statSync(path).size).toBeLessThanOrEqual(50 * MiB);
@@ -122,6 +122,28 @@ test('days from elsewhere back up with their points, borrowed addresses and sour
   expect(await storedDays(fresh)).toEqual(before);
   await fresh.locator('#date').fill('2024-03-09');
   await expect(fresh.locator('#count')).toHaveText(countLine('2024-03-09', 1) + SOURCES.gpx);
+});
+
+test('the named places go into the backup, as text, and come back with it where no place has their name', async ({ page, freshContext }) => {
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await page.goto('/');
+  const list = dates('2024-03-08', 2);
+  await page.locator('#zip').setInputFiles({ name: 'days.zip', mimeType: 'application/zip', buffer: zip(await archiveEntries(list, { count: 10, seed: 5 })) });
+  await expect(page.locator('#status')).toHaveText(imported(2));
+  const named = [{ name: '<i>집</i> & "마당"', lat: 37.5444, lon: 127.0374, radius: 250 }, { name: '회사', lat: 37.5663, lon: 126.9779, radius: 50 }];
+  await page.evaluate((places) => addNamedPlaces(places), named);
+
+  const { paths } = await backUp(page, 2, 1);
+  expect(checkArchive(paths[0])).toEqual(['named-places.json', ...list.flatMap((date) => [routeName(date), bookName(date)])]);
+  expect(JSON.parse(readEntry(paths[0], 'named-places.json'))).toEqual({ version: 1, places: named });
+  const fresh = await freshPage(freshContext);
+  await fresh.evaluate(() => addNamedPlaces([{ name: '회사', lat: 35.1, lon: 129.0, radius: 100 }]));
+  await fresh.locator('#zip').setInputFiles(paths[0]);
+  await expect(fresh.locator('#status')).toHaveText(imported(2) + ' 장소 1곳을 추가했습니다.');
+  const back = await fresh.evaluate(() => readNamedPlaces());
+  expect(back.map(({ name, lat, lon, radius }) => ({ name, lat, lon, radius }))).toEqual([{ name: '회사', lat: 35.1, lon: 129.0, radius: 100 }, named[0]]);
+  await fresh.locator('#settings').click();
+  await expect(fresh.getByRole('list', { name: '내 장소' }).getByRole('listitem').nth(1)).toHaveText(/^<i>집<\/i> & "마당" · 반경 250 m/);
 });
 
 // Days of small routes and 15 MiB workbooks, written straight into the store.

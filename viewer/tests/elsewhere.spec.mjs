@@ -8,7 +8,7 @@ import * as F from '../../toolkit/elsewhere-files.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import {
   importFailed, countLine, NO_RECORDS, UNKNOWN_KIND, foundIn, fromGoogle, fromGpx, fromKml, fromGeojson, keptApp, skipped, NOTHING_NEW,
-  SOURCES, BORROWED, restored, CUT_SHORT, IMPORT_CANCELLED, noTimedPoint,
+  SOURCES, BORROWED, restored, CUT_SHORT, IMPORT_CANCELLED, noTimedPoint, namesAdded,
 } from '../../toolkit/page-texts.mjs';
 import { storedDays, importDays, showDate, countStored, pageDays } from './support/view.mjs';
 
@@ -39,7 +39,7 @@ test.beforeEach(async ({ page }) => {
 const CITY = { ...B, name: '남산서울타워', address: '서울특별시 용산구 남산공원길 105' };
 const E7 = (p) => ({ lat: F.e7(p.lat) / 1e7, lon: F.e7(p.lon) / 1e7 });
 const KINDS = [
-  { kind: 'the phone\'s Timeline.json', name: 'export.gpx', says: fromGoogle(2) + skipped(1),
+  { kind: 'the phone\'s Timeline.json', name: 'export.gpx', says: fromGoogle(2) + skipped(1) + namesAdded(1),
     data: F.timelineText({
       semanticSegments: [
         // A visit across Seoul's midnight gives a point on each date.
@@ -142,6 +142,44 @@ test('the phone\'s own days stay; the same file twice writes nothing; an overlap
   await expect(page.locator('#count')).toHaveText(countLine(D2, 1));
   await expect(page.locator('#download')).toBeVisible();
   expect((await pageDays(page))[1]).toMatchObject({ date: D2, sources: undefined, workbook: true });
+});
+
+// Google's home and work, of each kind of its exports: where the profile puts them, else at the
+// place most visited as such. [kind, file, where 집 goes, where 회사 goes]
+const C = { lat: 37.5796212, lon: 126.9770162 };
+const LABELLED = [
+  ['the phone\'s Timeline.json', 'Timeline.json', F.timelineText({ semanticSegments: [
+    F.timeline.visit(B, seoul(D1, '09:00:00'), seoul(D1, '09:30:00'), 540, 'HOME'),
+    F.timeline.visit(C, seoul(D1, '10:00:00'), seoul(D1, '18:00:00'), 540, 'INFERRED_WORK'),
+    F.timeline.visit(B, seoul(D2, '10:00:00'), seoul(D2, '18:00:00'), 540, 'WORK'),
+    F.timeline.visit(C, seoul(D2, '19:00:00'), seoul(D2, '19:30:00'), 540, 'INFERRED_WORK')],
+  userLocationProfile: F.timeline.profile(A) }), A, C],
+  ['the iPhone\'s location-history.json', 'location-history.json', F.iosText([F.ios.visit(A, seoul(D1, '07:00:00'), seoul(D1, '08:00:00'), 'Inferred Home'),
+    F.ios.visit(B, seoul(D1, '09:00:00'), seoul(D1, '18:00:00'), 'Work')]), A, B],
+  ['a Takeout ZIP of Semantic months', 'takeout.zip', zip([{ name: 'Takeout/Location History/Semantic Location History/2019/2019_MAY.json',
+    data: F.semanticText([F.semantic.placeVisit({ ...B, name: '집', address: '주소', type: 'TYPE_HOME' }, seoul(D1, '07:00:00'), seoul(D1, '08:00:00'))]) }]), B, null],
+];
+const placed = (name, { lat, lon }, radius = 100) => ({ name, lat, lon, radius });
+const near = (found) => found.map(({ name, lat, lon, radius }) => ({ name, lat: +lat.toFixed(6), lon: +lon.toFixed(6), radius }));
+
+for (const [kind, name, data, home, work] of LABELLED) {
+  test(`${kind}: Google's home and work become "집" and "회사" once, never over a name that is there`, async ({ page }) => {
+    const names = [placed('집', home), ...(work ? [placed('회사', work)] : [])];
+    await choose(page, name, data);
+    await expect(page.locator('#status')).toHaveText(new RegExp(`가져왔습니다\\.${namesAdded(names.length)}$`));
+    expect(near(await page.evaluate(() => readNamedPlaces()))).toEqual(near(names));
+    await choose(page, name, data);
+    await expect(page.locator('#status')).toHaveText(NOTHING_NEW);
+    expect(await countStored(page, 'named')).toBe(names.length);
+  });
+}
+
+test('a name Google would add that is there already stays as it is; only the other is added', async ({ page }) => {
+  const mine = placed('집', { lat: 35.1, lon: 129.0 }, 250);
+  await page.evaluate((list) => addNamedPlaces(list), [mine]);
+  await choose(page, 'Timeline.json', LABELLED[0][2]);
+  await expect(page.locator('#status')).toHaveText(fromGoogle(2) + namesAdded(1));
+  expect(near(await page.evaluate(() => readNamedPlaces()))).toEqual(near([mine, placed('회사', C)]));
 });
 
 // Past two million points what is read waits in the store, a buffer's worth at a time: the days

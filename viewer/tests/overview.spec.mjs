@@ -9,7 +9,7 @@ import { V1 } from '../../toolkit/day-store.mjs';
 import { random } from '../../toolkit/days.mjs';
 import {
   TABS, countLine, INDEX_BUILT, foundIn, NO_STAYS, NO_RECORDS, yearTotals, yearBegins, noDaysIn, yearDay, OVERVIEW_EMPTY, spanLine,
-  NO_SPAN_DAYS, SPAN_REVERSED, legendSteps, monthRow, hauntLine,
+  NO_SPAN_DAYS, SPAN_REVERSED, legendSteps, monthRow, hauntLine, SPOT_DAYS,
 } from '../../toolkit/page-texts.mjs';
 
 const EARTH_RADIUS = 6371008.8;
@@ -311,13 +311,16 @@ test('the stays of a range grouped by place, most days first, each searching its
     walk('2024-04-05', 2, { stay: 20, place: HOME }), walk('2024-04-20', 2)];
   await openOverview(page, days, { date: '2024-04-01' });
   const list = page.getByRole('list', { name: '자주 머문 곳' });
-  await expect(list.getByRole('button')).toHaveText([hauntLine(3, 1, 3, HOME.road), hauntLine(2, 1, 32, CAFE.road)]);
+  // Each place's own button, and beside it the one asking for the days at it.
+  const places = list.getByRole('button').filter({ hasNotText: SPOT_DAYS });
+  await expect(places).toHaveText([hauntLine(3, 1, 3, HOME.road), hauntLine(2, 1, 32, CAFE.road)]);
+  await expect(list.getByRole('button', { name: SPOT_DAYS })).toHaveCount(2);
   await setRange(page, '2024-04-03', '2024-04-20');
-  await expect(list.getByRole('button')).toHaveText([hauntLine(2, 1, 32, CAFE.road), hauntLine(1, 0, 21, HOME.road)]);
+  await expect(places).toHaveText([hauntLine(2, 1, 32, CAFE.road), hauntLine(1, 0, 21, HOME.road)]);
   await setRange(page, '2024-04-20', '2024-04-20');
   await expect(list.getByRole('listitem')).toHaveText([NO_STAYS]);
   await setRange(page, '2024-04-01', '2024-04-30');
-  await list.getByRole('button').nth(1).click();
+  await places.nth(1).click();
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toHaveValue('서울특별시 성동구 뚝섬로 273');
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toBeFocused();
   await expect(page.locator('#results-count')).toHaveText(foundIn(2));

@@ -50,6 +50,19 @@ const QUERIES = [
   { query: '부산', found: [] },
 ];
 
+test('a day holding the query whole comes before newer days holding its words apart; a named place before any day', async ({ page }) => {
+  await importDays(page, {
+    '2024-04-01': [point('2024-04-01', '08:00:00', OFFICE)],
+    '2024-04-02': [point('2024-04-02', '09:00:00', { region: '서울특별시 중구 명동', road: '서울특별시 종로구 세종대로 1', lot: '명동2가 1' })],
+    '2024-04-03': [point('2024-04-03', '10:00:00', FOREST)],
+  });
+  await page.evaluate(() => addNamedPlaces([{ name: '중구 세종대로 사무실', lat: 37.5663, lon: 126.9779, radius: 100 }]));
+  await box(page).fill('중구 세종대로');
+  await expect(results(page).locator('#results-count')).toHaveText(foundIn(2));
+  expect(await resultNames(page)).toEqual(['중구 세종대로 사무실 · 장소', office('2024-04-01', '08:00', '08:00', 1),
+    '2024-04-02 · 09:00–09:00 · 서울특별시 종로구 세종대로 1 · 1개 지점']);
+});
+
 test('finds the days whose points hold every term, newest first, however the text is written', async ({ page }) => {
   await importDays(page, DAYS);
   await expect(results(page)).toBeHidden();

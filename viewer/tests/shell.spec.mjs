@@ -134,6 +134,6 @@ test.describe('start-up', () => {
     await page.goto('/');
     const chooser = page.waitForEvent('filechooser');
     await page.locator('#transfer').click();
-    expect((await chooser).isMultiple(), 'a chooser of more than one file').toBe(false);
+    expect((await chooser).isMultiple(), 'a chooser of several files at once').toBe(true);
   });
 });

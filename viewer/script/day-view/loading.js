@@ -18,7 +18,7 @@ const shown = {
   sources: null,     // the sources of a day brought from elsewhere, which has no workbook
   text: '[]',        // JSON text of `points`, once a refresh of the same day needed it (else null)
   hostText: null,    // the bridge's own text of the day, so a poll that only adds points is found without parsing it all
-  detailText: '[]',  // JSON of the texts the detail shows, so an unchanged point is not announced again
+  detailText: '',    // JSON of what the detail shows, so an unchanged point is not announced again
   requestId: 0,      // refresh counter: only the newest refresh may show its result
   loading: null,     // the newest refresh
   table: {

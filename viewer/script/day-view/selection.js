@@ -22,16 +22,19 @@ function showPoint(index, pan = true) {
 }
 
 // The detail is a live region: it is rewritten only when what it shows changes, so a poll
-// that keeps the selected point does not make a screen reader repeat it.
+// that keeps the selected point does not make a screen reader repeat it. It names the named
+// place the point lies within, and asks for the days at the point where they are kept.
 function showDetail(point) {
   const texts = point ? [clock.format(point.ms), point.region, point.road, point.lot] : [];
   if (point?.near !== undefined) texts.push(BORROWED + ' · ' + point.near + ' m');
-  const text = JSON.stringify(texts);
+  const named = point ? nameAt(point.lat, point.lon) : null;
+  if (named) texts.push('장소 · ' + named.name);
+  const text = JSON.stringify([texts, point?.lat, point?.lon]);
   const detail = el('detail');
   detail.hidden = !point;
   if (text === shown.detailText) return;
   shown.detailText = text;
-  detail.replaceChildren(...texts.map(paragraph));
+  detail.replaceChildren(...texts.map(paragraph), ...(point ? spotButtons(point.lat, point.lon) : []));
 }
 
 // On a time button, the arrows step to the neighbouring point and Home and End go to the first
@@ -58,6 +61,7 @@ function wireDayView() {
   shown.half = host.app ? phoneTable : browserTable;
   shown.half.wire();
   el('date').addEventListener('change', dateChosen);
+  listen(NAMES_READ, () => showDetail(shown.points[shown.selected]));
   el('rows').addEventListener('click', pickRow);
   el('rows').addEventListener('keydown', moveByKey);
   el('download').addEventListener('click', downloadWorkbook);

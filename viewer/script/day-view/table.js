@@ -141,7 +141,7 @@ const browserTable = {
     fillRest();
     return rowOf(index);
   },
-  wire: () => listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && refresh()),
+  wire: () => listen(CHANGED, ({ kind }) => kind !== CHANGE.INDEXED && kind !== CHANGE.NAMED && refresh()),
 };
 
 const phoneTable = {

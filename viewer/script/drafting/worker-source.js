@@ -1,15 +1,16 @@
 function stopDrafting() {
-  drafting.worker?.terminate();
+  for (const worker of [drafting.worker, ...drafting.helpers]) worker?.terminate();
   if (drafting.url) URL.revokeObjectURL(drafting.url);
   for (const resolve of drafting.asked.values()) resolve(null);
-  Object.assign(drafting, { worker: null, url: '', asked: new Map() });
+  Object.assign(drafting, { worker: null, helpers: [], url: '', asked: new Map() });
 }
 
 // The worker's script: the digest functions and the constants they use, then its own part.
 function draftingSource() {
   const constants = { GAP_MS, EARTH_RADIUS, STAY_RADIUS, STAY_MS, MIN_RANK, DB_NAME, DAYS, DIGESTS, HIDDEN, SOURCE_NAMES,
-    BORROW_METRES, FEW_PLACES, NOT_NEAR };
+    BORROW_METRES, FEW_PLACES, NOT_NEAR, SPOT_CELLS, TILE_CELLS, TILE_ROW, SPOT_GAP, SPOT_UNIT, BLOCK_TILES, BLOCK_POINTS, NEAR_STEPS };
   const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
+    cellRow, cellColumn, tileOf, blockOf, spanOf, seoulMidnight, sectionBase, spotsOf, spotRun, cellStepCode, stayCentres, draftCells,
     addressKey, keyedAddress, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,
     gather, readByDate, unpackPoints, recordedPlaces, recordedTree, selectRank, nearRecorded, nearestPlace,
@@ -19,7 +20,8 @@ function draftingSource() {
 }
 
 // Runs in the worker: a day's packed points in, its shape out; or dates in, the drafts of the
-// days stored under them out, as the page's own reading would find them; or days from elsewhere
+// days stored under them out, as the page's own reading would find them (or their cells of spots
+// alone, draftCells, when asked for `cells`); or days from elsewhere
 // in, their shapes and borrowed addresses out, the phone's recorded places read once (also when
 // asked ahead, `recording`, which answers their addresses); or the stored digests' prints. Null
 // on failure. The worker lets go of the store when another tab asks to upgrade it.
@@ -35,8 +37,9 @@ function draftInWorker() {
   }));
   const read = async (dates) => readByDate(await open(), DAYS, dates, isDayRecord);
   let recorded = null;
-  const draft = async ({ date, packed, dates, borrowing, recording, prints }) => {
+  const draft = async ({ date, packed, dates, cells, borrowing, recording, prints }) => {
     if (dates) return (await read(dates)).map(draftDay);
+    if (cells) return (await read(cells)).map(draftCells);
     if (prints) return storedPrints(await open());
     if (recording || borrowing) recorded ||= open().then(recordedPlaces);
     if (recording) return (await recorded).addresses;

@@ -6,36 +6,45 @@
 // drafts of stored days, which it reads from the store itself, while the index builder writes the
 // digests drafted before. It is made from this page's own digest functions, as their source, so
 // a draft made there is the very one made here. Each request's promise settles with its answer,
-// or with null where the worker could not make it (the page then drafts those days itself).
-const drafting = { worker: null, url: '', asked: new Map(), next: 0 };
+// or with null where the worker could not make it (the page then drafts those days itself). The
+// index builder, whose work is reading the store, reads it with a helper beside the worker where
+// the computer has the cores: each reads other days, which a store answers side by side.
+const drafting = { worker: null, helpers: [], url: '', asked: new Map(), next: 0 };
 
-function startDrafting() {
+function startDrafting(helpers = 0) {
   stopDrafting();
   try {
     drafting.url = URL.createObjectURL(new Blob([draftingSource()], { type: 'text/javascript' }));
-    drafting.worker = new Worker(drafting.url);
-    // The page drafts what the worker could not, so a fault of the worker's own script would
-    // show nowhere: it is reported as an error left uncaught.
-    drafting.worker.onmessage = ({ data: { id, answer, fault } }) => {
-      if (fault) reportError(new Error('drafting worker: ' + fault));
-      drafting.asked.get(id)?.(answer);
-      drafting.asked.delete(id);
+    const made = () => {
+      const worker = new Worker(drafting.url);
+      // The page drafts what the worker could not, so a fault of the worker's own script would
+      // show nowhere: it is reported as an error left uncaught.
+      worker.onmessage = ({ data: { id, answer, fault } }) => {
+        if (fault) reportError(new Error('drafting worker: ' + fault));
+        drafting.asked.get(id)?.(answer);
+        drafting.asked.delete(id);
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        reportError(new Error('drafting worker: ' + (event.message || 'it stopped')));
+        stopDrafting();
+      };
+      return worker;
     };
-    drafting.worker.onerror = (event) => {
-      event.preventDefault();
-      reportError(new Error('drafting worker: ' + (event.message || 'it stopped')));
-      stopDrafting();
-    };
+    drafting.worker = made();
+    drafting.helpers = Array.from({ length: helpers }, made);
   } catch {
     stopDrafting();
   }
 }
 
-// One request to the worker; its promise settles with the answer, or with null.
-function askWorker(message, transfer = []) {
+// One request to the worker (or, `spread`, to the worker or a helper, in turn); its promise
+// settles with the answer, or with null.
+function askWorker(message, transfer = [], spread = false) {
   if (!drafting.worker) return Promise.resolve(null);
   const id = drafting.next++;
-  drafting.worker.postMessage({ id, ...message }, transfer);
+  const all = spread ? [drafting.worker, ...drafting.helpers] : [drafting.worker];
+  all[id % all.length].postMessage({ id, ...message }, transfer);
   return new Promise((resolve) => drafting.asked.set(id, resolve));
 }
 
@@ -66,7 +75,13 @@ function unpackPoints({ ms, lat, lon }) {
 
 // The drafts of the stored days of these dates, read and drafted by the worker.
 function draftStored(dates) {
-  return askWorker({ dates });
+  return askWorker({ dates }, [], true);
+}
+
+// The cells of spots of the records stored under these dates (draftCells), read and drafted by
+// the worker.
+function draftStoredCells(dates) {
+  return askWorker({ cells: dates }, [], true);
 }
 
 // The worker reads the places the phone recorded, ahead of the days that will borrow their

@@ -24,7 +24,7 @@ const PARTLY = ' 가져온 날의 일부는 저장되었습니다. 같은 파일
 const CHUNK_POINTS = 65536;
 
 function newGathering(job) {
-  return { job, buffer: newChunks(), staging: [], parts: 0, counts: new Map(), days: 0, skipped: 0 };
+  return { job, buffer: newChunks(), staging: [], parts: 0, counts: new Map(), days: 0, skipped: 0, labels: new Map() };
 }
 
 function newChunks() {
@@ -76,6 +76,17 @@ function sinkOf(gathered) {
     },
     skip() {
       gathered.skipped += 1;
+    },
+    // Google's home and work: where its profile puts them, and how often each place was visited
+    // as one (by the ten-thousandth of a degree).
+    label(kind, lat, lon, profiled) {
+      if (!gathered.labels.has(kind)) gathered.labels.set(kind, { profiled: null, visits: new Map() });
+      const label = gathered.labels.get(kind);
+      if (profiled) label.profiled ??= { lat, lon };
+      const key = Math.round(lat * 1e4) + ' ' + Math.round(lon * 1e4);
+      const visit = label.visits.get(key) ?? { lat, lon, count: 0 };
+      visit.count += profiled ? 0 : 1;
+      label.visits.set(key, visit);
     },
   };
 }

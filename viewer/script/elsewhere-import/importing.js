@@ -20,11 +20,13 @@ async function importFiles(files) {
       const units = await readFiles(run);
       el('import-amount').hidden = true;
       const outcome = await writeUnits(run, units);
+      // A backup's named places, and Google's home and work, where no stored place has their name.
+      const { added } = await addNamedPlaces(outcome.names);
       const newest = [...outcome.dates].sort().at(-1);
       const loading = newest ? showDate(newest) : refresh();
       changeTab('route');
       await loading;
-      say(doneText(run, units, outcome));
+      say(doneText(run, units, outcome) + namesAddedText(added.length));
     });
   } catch (error) {
     say(failedText(run, error));
@@ -50,6 +52,16 @@ function newRun(files) {
     writing: false, wrote: false, sink: null };
   run.sink = runSink(run);
   return run;
+}
+
+// Google's home and work as named places ("집", "회사", 100 m): where the profile puts them, else
+// at the place most often visited as one.
+function googleNames(labels) {
+  const names = { HOME: '집', WORK: '회사' };
+  return [...labels].map(([kind, { profiled, visits }]) => {
+    const { lat, lon } = profiled ?? [...visits.values()].reduce((most, visit) => (visit.count > most.count ? visit : most));
+    return { name: names[kind], lat, lon, radius: 100 };
+  });
 }
 
 // Runs work holding a lock of this name, so that another tab can tell an import is under way;
@@ -231,10 +243,10 @@ async function namingFile(file, work) {
 }
 
 // Writes what was read, unit by unit; answers the dates of the archives' days and those written
-// from elsewhere (`dates`), the dates of the phone's own record left alone (`kept`), and the
-// archives' days.
+// from elsewhere (`dates`), the dates of the phone's own record left alone (`kept`), the
+// archives' days, and the named places the files hold (a backup's, Google's home and work).
 async function writeUnits(run, units) {
-  const outcome = { dates: new Set(), kept: new Set(), archiveDays: 0 };
+  const outcome = { dates: new Set(), kept: new Set(), archiveDays: 0, names: [] };
   let done = 0;
   for (const unit of units) {
     const progressed = (share) => showProgress(run.job, '가져오기 진행', 0.8 + 0.15 * (done + share * unit.bytes) / run.bytes);
@@ -245,6 +257,7 @@ async function writeUnits(run, units) {
       if (result.written.size) tellChange(CHANGE.WRITTEN, { digests: result.digests, places: result.places });
       for (const date of result.written) outcome.dates.add(date);
       for (const date of result.kept) outcome.kept.add(date);
+      outcome.names.push(...googleNames(unit.gathered.labels));
     } else {
       const read = unit.read ?? await namingFile(unit.file, () => readArchiveDays(unit.file, (share) => progressed(share / 2), true));
       startWriting(run, false);
@@ -252,6 +265,7 @@ async function writeUnits(run, units) {
       run.wrote = true;
       for (const date of unit.dates) outcome.dates.add(date);
       outcome.archiveDays += unit.dates.length;
+      outcome.names.push(...read.named);
     }
     done += unit.bytes;
   }

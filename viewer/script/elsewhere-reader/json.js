@@ -19,12 +19,13 @@ const J_IN_VALUE = 11;       // inside an element or a skipped member's value
 
 // The top object's members that hold points, and what each of their elements goes to; those
 // named null are known and left alone. A member tells the file's kind: Google's, unless it is
-// named in JSON_KINDS.
+// named in JSON_KINDS. A member whose value is one object goes whole to its own (JSON_OBJECTS).
 const JSON_MEMBERS = new Map([
   ['semanticSegments', takeAndroidSegment], ['rawSignals', takeRawSignal], ['userLocationProfile', null],
   ['locations', takeRecord], ['timelineObjects', takeSemanticObject], ['features', takeFeature],
 ]);
 const JSON_KINDS = { features: 'geojson' };
+const JSON_OBJECTS = new Map([['userLocationProfile', takeProfile]]);
 
 function jsonState(sink) {
   return {
@@ -208,7 +209,7 @@ function memberStep(r, s, i, c) {
     return i + 1;
   }
   r.inArray = false;
-  r.take = null;
+  r.take = c === 123 ? JSON_OBJECTS.get(r.key) ?? null : null;
   return startValue(r, s, i, c);
 }
 

@@ -36,6 +36,8 @@ function takeSegment(r, segment, form) {
     const place = form.visitPlace(visit);
     placePoint(r, form.read, place, start);
     placePoint(r, form.read, place, end);
+    const label = googleLabel(field(visit.topCandidate, 'semanticType'));
+    if (label && form.read(place)) r.sink.label?.(label, scanning.lat, scanning.lon, false);
   }
   const activity = segment.activity;
   if (isRecord(activity)) {
@@ -75,6 +77,8 @@ function takeSemanticObject(r, item) {
     const [start, end] = durationOf(visit.duration);
     e7Point(r, location.latitudeE7, location.longitudeE7, start, place);
     e7Point(r, location.latitudeE7, location.longitudeE7, end, place);
+    const [label, lat, lon] = [googleLabel(location.semanticType), numberOf(location.latitudeE7) / 1e7, numberOf(location.longitudeE7) / 1e7];
+    if (label && Math.abs(lat) <= 90 && Math.abs(lon) <= 180) r.sink.label?.(label, lat, lon, false);
     takeRawPath(r, visit.simplifiedRawPath);
   }
   const activity = field(item, 'activitySegment');
@@ -99,6 +103,27 @@ function takeRawPath(r, path) {
     if (isRecord(point)) e7Point(r, point.latE7, point.lngE7, instantOf(point.timestamp ?? point.timestampMs), null);
     else r.sink.skip();
   }
+}
+
+// The phone's profile names its owner's home and work among its frequent places.
+function takeProfile(r, profile) {
+  const places = field(profile, 'frequentPlaces');
+  if (!Array.isArray(places)) return;
+  for (const place of places) {
+    const label = googleLabel(field(place, 'label'));
+    const where = field(place, 'placeLocation');
+    if (label && readDegrees(typeof where === 'string' ? where : field(where, 'latLng'))) {
+      r.sink.label?.(label, scanning.lat, scanning.lon, true);
+    }
+  }
+}
+
+// HOME or WORK, as Google's kinds write a place's semantic type ("HOME", "INFERRED_WORK",
+// "Inferred Home", "TYPE_HOME"); null for any other.
+function googleLabel(type) {
+  if (typeof type !== 'string') return null;
+  const kind = type.toUpperCase().replace(/[\s-]+/g, '_').replace(/^TYPE_/, '').replace(/^INFERRED_/, '');
+  return kind === 'HOME' || kind === 'WORK' ? kind : null;
 }
 
 function isRecord(value) {

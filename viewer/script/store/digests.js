@@ -19,7 +19,7 @@ function saveDigests(drafts, epoch) {
         for (const draft of wanted) putNumbered(tx, places, draft, idOf);
       });
     };
-  }, CHANGE.INDEXED, [DIGESTS, OUTLINES, PLACES, HIDDEN, FACTS]);
+  }, CHANGE.INDEXED, [DIGESTS, OUTLINES, PLACES, HIDDEN, FACTS, SPOTS]);
 }
 
 // Runs in the worker (or the page, where there is none): what every stored digest tells of its

@@ -12,6 +12,7 @@ function putNumbered(tx, places, draft, idOf) {
   places.digests.push(digest);
   tx.objectStore(DIGESTS).put(digest);
   tx.objectStore(OUTLINES).put(draft.outline);
+  if (draft.spots) places.spots.put(draft.date, draft.spots);  // the index builder writes its drafts' cells apart
 }
 
 // Numbers places in a write transaction. Write transactions over the places run one after

@@ -8,9 +8,10 @@
 // the store itself (how many places are numbered, and their epoch). Version 3 adds the points
 // an import from elsewhere has read but not yet written as days (staged, by import, date and
 // part), so that a file of any size is read in bounded memory; no stored day changes until the
-// whole file is read.
+// whole file is read. Version 4 adds the cells of spots of each record among the days, by tile and
+// write (spots: see spotBook), and the places their owner named (named).
 const DB_NAME = 'wayloom';
-const DB_VERSION = 3;
+const DB_VERSION = 4;
 const DAYS = 'days';
 const DIGESTS = 'digests';
 const OUTLINES = 'outlines';
@@ -19,7 +20,9 @@ const BIN = 'bin';
 const HIDDEN = 'hidden';
 const FACTS = 'facts';
 const STAGED = 'staged';
-const EVERY_STORE = [DAYS, DIGESTS, OUTLINES, PLACES, BIN, HIDDEN, FACTS];
+const SPOTS = 'spots';
+const NAMED = 'named';
+const EVERY_STORE = [DAYS, DIGESTS, OUTLINES, PLACES, BIN, HIDDEN, FACTS, SPOTS];
 const PLACE_BLOCK = 1024;
 const STORE_NEWER = '이 기록은 더 새로운 Wayloom에서 저장되었습니다. 최신 Wayloom으로 열어 주세요.';
 const STORE_TAKEN = '다른 탭에서 Wayloom이 새로 열렸습니다. 이 탭을 새로 고쳐 주세요.';
@@ -36,7 +39,8 @@ const CHANGE = {
   BINNED: 'binned',        // days moved into the bin: { moved } (their dates)
   RESTORED: 'restored',    // days back from the bin: { digests, places }
   EMPTIED: 'emptied',      // the bin emptied for good
-  INDEXED: 'indexed',      // digests made for days stored without one: { digests, places }
+  INDEXED: 'indexed',      // digests or cells made for days stored without them: { digests, places }
+  NAMED: 'named',          // named places added, renamed or taken away
   ELSEWHERE: 'elsewhere',  // another tab changed the store
 };
 
@@ -82,6 +86,10 @@ function upgrade(db, from) {
     db.createObjectStore(FACTS, { keyPath: 'name' });
   }
   if (from < 3) db.createObjectStore(STAGED, { keyPath: ['job', 'date', 'part'] });
+  if (from < 4) {
+    db.createObjectStore(SPOTS, { keyPath: ['tile', 'part'] });
+    db.createObjectStore(NAMED, { keyPath: 'id', autoIncrement: true });
+  }
 }
 
 // Another tab opens a newer store: this one lets go of it, so that tab can go on, and from now

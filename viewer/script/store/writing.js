@@ -29,13 +29,14 @@ function tellChange(kind, detail) {
 }
 
 // A transaction over the days and all that goes with them: work(tx, places, result) runs once
-// the places this page knows are current, and puts what it writes through putDigest. It settles
+// the places this page knows are current, and puts what it writes through putDigest (which also
+// puts the day's cells of spots through places.spots, the transaction's spot book). It settles
 // when the transaction completes, with what work put in `result`, the digests written and the
 // places numbered meanwhile, or fails with the transaction's error.
 async function writeDays(work, kind, names = EVERY_STORE) {
   let places = null;
   return transact(names, (tx, filled) => {
-    places = placeNumbers(tx, () => work(tx, places, filled));
+    places = Object.assign(placeNumbers(tx, () => work(tx, places, filled)), { spots: spotBook(tx) });
   }, kind, (result) => ({ ...result, digests: [...(result.digests ?? []), ...places.digests], places: places.keep() }));
 }
 

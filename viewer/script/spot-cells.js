@@ -1,0 +1,193 @@
+/* ---- the cells of spots ---- */
+
+// Where a day was, cell by cell, so that the days at a spot are found without reading a day. The
+// cells are a grid of 1/SPOT_CELLS degree by as much of longitude (22 m by 18 m in Seoul, never
+// more than 32 m across anywhere), in tiles of TILE_CELLS by TILE_CELLS cells, and blocks of
+// BLOCK_TILES by BLOCK_TILES tiles. A day's section in a tile is its trace there, in bytes: each
+// run of its points in the tile, in order, as stretches of points in one cell, with the instants
+// kept to the second (SPOT_UNIT; the time from point to point then adds up exactly along the
+// points inside), and for the run's first point the cell and time of the point before it,
+// wherever it is.
+// Where a day has few points in a block (BLOCK_POINTS: a way through it), its section is the
+// block's, whose runs cross its tiles (fewer runs to tell). Which points of a day lie inside any
+// set of cells, and the time between consecutive points inside, then come from the sections
+// around it, read again point by point. An interval longer than SPOT_GAP is no time spent there.
+const SPOT_CELLS = 5000;      // cells per degree
+const TILE_CELLS = 16;
+const TILE_ROW = 131072;      // a tile's number: its row times TILE_ROW, plus its column (fewer than 2^17)
+const SPOT_GAP = 1800000;     // 30 minutes
+const SPOT_UNIT = 1000;       // ms
+const BLOCK_TILES = 4;
+const BLOCK_POINTS = 48;
+
+function cellRow(lat) {
+  return Math.floor((lat + 90) * SPOT_CELLS);
+}
+
+function cellColumn(lon) {
+  return Math.floor((lon + 180) * SPOT_CELLS);
+}
+
+function tileOf(row, column) {
+  return Math.floor(row / TILE_CELLS) * TILE_ROW + Math.floor(column / TILE_CELLS);
+}
+
+// A block's key: below zero, so that it is told from a tile's number.
+function blockOf(tile) {
+  return -1 - (Math.floor(Math.floor(tile / TILE_ROW) / BLOCK_TILES) * TILE_ROW + Math.floor((tile % TILE_ROW) / BLOCK_TILES));
+}
+
+// The square of cells a section's key (a tile's number or a block's key) stands for: its first
+// row and column and its side.
+function spanOf(key) {
+  const [number, side] = key >= 0 ? [key, TILE_CELLS] : [-1 - key, TILE_CELLS * BLOCK_TILES];
+  return { row: Math.floor(number / TILE_ROW) * side, column: (number % TILE_ROW) * side, side };
+}
+
+function seoulMidnight(date) {
+  return Date.parse(date + 'T00:00:00+09:00');
+}
+
+// The instants of a date's sections count seconds from an hour before its Seoul midnight (so that
+// none is below it, even on a day of summer time).
+function sectionBase(date) {
+  return seoulMidnight(date) - 3600000;
+}
+
+// A day's cells: its sections in the order of their keys, in three arrays (which cross from the
+// drafting worker at little cost): the keys (a tile's number, or a block's key), where each
+// section ends in the bytes, and the bytes of their runs (spotRun). The points come in time order.
+function spotsOf(date, points) {
+  const base = sectionBase(date);
+  const n = points.length;
+  const rows = new Int32Array(n);
+  const columns = new Int32Array(n);
+  const times = new Float64Array(n);
+  const keys = new Float64Array(n);
+  const inBlock = new Map();
+  for (let i = 0; i < n; i++) {
+    rows[i] = cellRow(points[i].lat);
+    columns[i] = cellColumn(points[i].lon);
+    times[i] = Math.floor((points[i].ms - base) / SPOT_UNIT);
+    keys[i] = tileOf(rows[i], columns[i]);
+    const block = blockOf(keys[i]);
+    inBlock.set(block, (inBlock.get(block) ?? 0) + 1);
+  }
+  for (let i = 0; i < n; i++) if (inBlock.get(blockOf(keys[i])) < BLOCK_POINTS) keys[i] = blockOf(keys[i]);
+  const gap = (i) => points[i].ms - points[i - 1].ms > SPOT_GAP;
+  const sections = new Map();  // key -> { bytes, next, time, span }
+  for (let i = 0; i < n;) {
+    const key = keys[i];
+    let j = i;
+    while (j + 1 < n && keys[j + 1] === key) j++;
+    if (!sections.has(key)) sections.set(key, { bytes: [], next: 0, time: 0, span: spanOf(key) });
+    spotRun(sections.get(key), i, j, rows, columns, times, gap);
+    i = j + 1;
+  }
+  const tiles = Float64Array.from(sections.keys()).sort();
+  const ends = new Uint32Array(tiles.length);
+  let length = 0;
+  tiles.forEach((tile, k) => { ends[k] = length += sections.get(tile).bytes.length; });
+  const bytes = new Uint8Array(length);
+  tiles.forEach((tile, k) => bytes.set(sections.get(tile).bytes, k ? ends[k - 1] : 0));
+  return { tiles, ends, bytes };
+}
+
+// One run, points i..j of a tile or block, written into its section as:
+//   the index of its first point (after the section's last run), the place of its first cell in
+//   its square (placeBytes), the point before it (cellStepCode from the first cell: 0 where there is
+//   none, or it lies more than 127 cells away, or the interval is long) and then the interval, the
+//   first instant (after the section's last), and its stretches: for the first, 1 where it holds
+//   more points than one, else 0; for each other, the step to its cell from the cell before
+//   (cellStepCode: 0, then its place, where it is no near one), then 1 + the interval from the point
+//   before (0, then the interval, where it is long), doubled and added 1 where the stretch holds
+//   more points; then for those their count less one and the time from the first to the last
+//   (no interval within a stretch is long).
+// Numbers are written in sevens of bits, lowest first, the eighth bit saying more follow.
+function spotRun(section, i, j, rows, columns, times, gap) {
+  const { bytes } = section;
+  const put = (value) => {
+    while (value >= 128) {
+      bytes.push((value % 128) + 128);
+      value = Math.floor(value / 128);
+    }
+    bytes.push(value);
+  };
+  const { row, column, side } = section.span;
+  const placeBytes = (k) => {
+    const place = (rows[k] - row) * side + columns[k] - column;
+    if (side > 16) bytes.push(place & 255, place >> 8);
+    else bytes.push(place);
+  };
+  put(i - section.next);
+  placeBytes(i);
+  const before = i > 0 && !gap(i) ? cellStepCode(rows[i - 1] - rows[i], columns[i - 1] - columns[i]) : 0;
+  put(before);
+  if (before) put(times[i] - times[i - 1]);
+  put(times[i] - section.time);
+  const stretches = [];
+  for (let k = i; k <= j;) {
+    let last = k;
+    while (last < j && rows[last + 1] === rows[k] && columns[last + 1] === columns[k] && !gap(last + 1)) last++;
+    stretches.push([k, last]);
+    k = last + 1;
+  }
+  put(stretches.length);
+  stretches.forEach(([first, last], s) => {
+    const more = last > first ? 1 : 0;
+    if (s === 0) {
+      put(more);
+    } else {
+      const step = cellStepCode(rows[first] - rows[first - 1], columns[first] - columns[first - 1]);
+      if (step > 0 && step <= NEAR_STEPS) bytes.push(step);
+      else bytes.push(0), placeBytes(first);
+      const long = gap(first);
+      put(2 * (long ? 0 : 1 + times[first] - times[first - 1]) + more);
+      if (long) put(times[first] - times[first - 1]);
+    }
+    if (more) {
+      put(last - first);
+      put(times[last] - times[first]);
+    }
+  });
+  section.next = j + 1;
+  section.time = times[j];
+}
+
+// A step of dy rows and dx columns: 1 + (dy + 7) * 15 + dx + 7 when neither is more than 7 (one
+// byte: NEAR_STEPS of them), NEAR_STEPS + 1 + (dy + 127) * 255 + dx + 127 when neither is more
+// than 127, else 0.
+const NEAR_STEPS = 225;
+
+function cellStepCode(dy, dx) {
+  if (Math.abs(dy) <= 7 && Math.abs(dx) <= 7) return 1 + (dy + 7) * 15 + dx + 7;
+  if (Math.abs(dy) <= 127 && Math.abs(dx) <= 127) return NEAR_STEPS + 1 + (dy + 127) * 255 + dx + 127;
+  return 0;
+}
+
+// The [dy, dx] of a step's code (not 0).
+function cellStepOf(code) {
+  return code <= NEAR_STEPS ? [Math.floor((code - 1) / 15) - 7, (code - 1) % 15 - 7]
+    : [Math.floor((code - NEAR_STEPS - 1) / 255) - 127, (code - NEAR_STEPS - 1) % 255 - 127];
+}
+
+// Where each stay was: the mean of its points' latitudes and longitudes, [lat, lon, lat, lon, …].
+function stayCentres(points, stays) {
+  const centres = new Float64Array(2 * stays.length);
+  stays.forEach(([first, last], k) => {
+    let [lat, lon] = [0, 0];
+    for (let i = first; i <= last; i++) {
+      lat += points[i].lat;
+      lon += points[i].lon;
+    }
+    centres[2 * k] = lat / (last - first + 1);
+    centres[2 * k + 1] = lon / (last - first + 1);
+  });
+  return centres;
+}
+
+// What a stored day gives the cells of spots alone, for a day whose digest was made before they
+// were kept: its cells, and where its stays were, which that digest does not know.
+function draftCells({ date, points }) {
+  return { date, spots: spotsOf(date, points), centres: stayCentres(points, findStays(points, [], 0).stays) };
+}
