@@ -143,3 +143,15 @@ export const noWorkbook = (date) => `${date} 날짜의 엑셀 파일이 없습�
 
 // The days at a spot and named places.
 export const SPOT_DAYS = '이곳에 있었던 날';
+export const visitsLine = (radius, days, total) => `반경 ${radius} m 안에 있었던 날 ${days}일 · 모두 ${total}`;
+export const visitDay = (date, from, to, inside) => `${date} · ${from}–${to} · ${inside}`;
+export const VISIT_LOG_HEADER = ['날짜', '도착', '떠남', '머문 시간(분)'];
+export const visitLogName = (name) => `방문기록-${name}.csv`;
+export const UNNAMED = '장소';
+export const NAME_EMPTY = '이름을 입력해 주세요.';
+export const NAME_TAKEN = '같은 이름의 장소가 있습니다.';
+export const NAME_LONG = '이름은 30자까지 쓸 수 있습니다.';
+export const withinNamed = (name) => `장소 · ${name}`;
+export const namedResult = (name) => `${name} · 장소`;
+export const namedItem = (name, radius) => `${name} · 반경 ${radius} m`;
+export const NO_NAMED = '이름 붙인 장소가 없습니다.';

@@ -2,7 +2,9 @@
 // both modes, each tab with a day shown, and the export dialog open.
 import { test, expect, pointsOn, TODAY, NOW } from './support/fixtures.mjs';
 import { storeDays, showDate } from './support/view.mjs';
-import { INDEX_BUILT, TABS, TRANSFER, foundIn, NOTHING_FOUND, binSpan } from '../../toolkit/page-texts.mjs';
+import {
+  INDEX_BUILT, TABS, TRANSFER, foundIn, NOTHING_FOUND, binSpan, SPOT_DAYS, beginning, visitsLine, NAME_EMPTY,
+} from '../../toolkit/page-texts.mjs';
 import { violations } from './support/audit.mjs';
 
 const DAY = pointsOn(TODAY, [['09:00:00', 37.5, 127.0], ['09:01:00', 37.51, 127.01], ['09:20:00', 37.52, 127.02]]);
@@ -73,12 +75,12 @@ test('browser mode has no violation with the days at a spot shown, in the naming
   await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
   await showDate(page, TODAY);
   await page.locator('#detail').getByRole('button', { name: '이곳에 있었던 날' }).click();
-  await expect(page.getByRole('region', { name: '이곳에 있었던 날' }).locator('#visits-count')).toHaveText(/^반경 100 m 안에 있었던 날 1일 · /);
+  await expect(page.getByRole('region', { name: SPOT_DAYS }).locator('#visits-count')).toHaveText(beginning(visitsLine(100, 1, '')));
   expect(await violations(page), 'days at a spot').toEqual([]);
   await page.getByRole('button', { name: '이름 붙이기' }).click();
   const dialog = page.getByRole('dialog', { name: '이름 붙이기' });
   await dialog.getByRole('button', { name: '저장' }).click();
-  await expect(dialog.getByRole('alert')).toHaveText('이름을 입력해 주세요.');
+  await expect(dialog.getByRole('alert')).toHaveText(NAME_EMPTY);
   expect(await violations(page), 'naming dialog').toEqual([]);
   await dialog.getByLabel('장소 이름').fill('집');
   await dialog.getByRole('button', { name: '저장' }).click();

@@ -3,7 +3,9 @@
 // into a fresh browser profile, which must end up with the same days.
 import { statSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { imported, backedUp, fromGpx, countLine, SOURCES, backupFailed, NOTHING_TO_BACK_UP } from '../../toolkit/page-texts.mjs';
+import {
+  imported, backedUp, fromGpx, countLine, SOURCES, backupFailed, NOTHING_TO_BACK_UP, beginning, namedItem,
+} from '../../toolkit/page-texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
@@ -143,7 +145,7 @@ test('the named places go into the backup, as text, and come back with it where 
   const back = await fresh.evaluate(() => readNamedPlaces());
   expect(back.map(({ name, lat, lon, radius }) => ({ name, lat, lon, radius }))).toEqual([{ name: '회사', lat: 35.1, lon: 129.0, radius: 100 }, named[0]]);
   await fresh.locator('#settings').click();
-  await expect(fresh.getByRole('list', { name: '내 장소' }).getByRole('listitem').nth(1)).toHaveText(/^<i>집<\/i> & "마당" · 반경 250 m/);
+  await expect(fresh.getByRole('list', { name: '내 장소' }).getByRole('listitem').nth(1)).toHaveText(beginning(namedItem('<i>집</i> & "마당"', 250)));
 });
 
 // Days of small routes and 15 MiB workbooks, written straight into the store.

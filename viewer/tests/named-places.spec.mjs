@@ -4,7 +4,9 @@
 import { test, expect, seoul } from './support/fixtures.mjs';
 import { openWithStored, showDate, storedDays, countStored } from './support/view.mjs';
 import { collectDownloads } from './support/tools.mjs';
-import { INDEX_BUILT } from '../../toolkit/page-texts.mjs';
+import {
+  INDEX_BUILT, SPOT_DAYS, visitsLine, stayLine, NAME_EMPTY, NAME_TAKEN, NAME_LONG, withinNamed, namedResult, namedItem, NO_NAMED,
+} from '../../toolkit/page-texts.mjs';
 
 const DATE = '2024-03-09';
 const SPOT = { lat: 37.5444, lon: 127.0374 };
@@ -32,29 +34,29 @@ test('a name refused says why and saves nothing; one saved names the stay, the d
   await openWithStored(page, [{ date: DATE, points: POINTS }]);
   await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
   await showDate(page, DATE);
-  await expect(page.locator('#stays').getByRole('button').first()).toHaveText('09:00–09:20 · 20분 · 서울특별시 성동구 뚝섬로 273');
-  await page.locator('#stays').getByRole('button', { name: '이곳에 있었던 날' }).click();
-  await expect(page.locator('#visits-count')).toHaveText('반경 100 m 안에 있었던 날 1일 · 모두 20분');
+  await expect(page.locator('#stays').getByRole('button').first()).toHaveText(stayLine('09:00', '09:20', 20, '서울특별시 성동구 뚝섬로 273'));
+  await page.locator('#stays').getByRole('button', { name: SPOT_DAYS }).click();
+  await expect(page.locator('#visits-count')).toHaveText(visitsLine(100, 1, '20분'));
   await page.getByLabel('반경').selectOption('250');
 
   // Blank, then taken: the dialog stays open with why, and nothing is stored.
   await nameSpot(page, '   ');
-  await expect(dialog(page).getByRole('alert')).toHaveText('이름을 입력해 주세요.');
+  await expect(dialog(page).getByRole('alert')).toHaveText(NAME_EMPTY);
   await save(page, `  ${MARKUP} `);
   await expect(dialog(page)).toBeHidden();
   expect(await countStored(page, 'named')).toBe(1);
   await nameSpot(page, MARKUP);
-  await expect(dialog(page).getByRole('alert')).toHaveText('같은 이름의 장소가 있습니다.');
+  await expect(dialog(page).getByRole('alert')).toHaveText(NAME_TAKEN);
   await save(page, 'ㄱ'.repeat(31));
-  await expect(dialog(page).getByRole('alert')).toHaveText('이름은 30자까지 쓸 수 있습니다.');
+  await expect(dialog(page).getByRole('alert')).toHaveText(NAME_LONG);
   await dialog(page).getByRole('button', { name: '취소' }).click();
   await expect(dialog(page)).toBeHidden();
   expect(await countStored(page, 'named')).toBe(1);
 
   // The stay within it and a point within it are called by it, as text.
-  await expect(page.locator('#stays').getByRole('button').first()).toHaveText(`09:00–09:20 · 20분 · ${MARKUP}`);
+  await expect(page.locator('#stays').getByRole('button').first()).toHaveText(stayLine('09:00', '09:20', 20, MARKUP));
   await page.locator('#rows tr').nth(3).getByRole('button').click();
-  await expect(page.locator('#detail p').last()).toHaveText(`장소 · ${MARKUP}`);
+  await expect(page.locator('#detail p').last()).toHaveText(withinNamed(MARKUP));
   await page.locator('#rows tr').nth(29).getByRole('button').click();
   await expect(page.locator('#detail p')).toHaveCount(4);
   await expect(page.locator('#stays b, #detail b, #named-list b')).toHaveCount(0);
@@ -62,10 +64,10 @@ test('a name refused says why and saves nothing; one saved names the stay, the d
   // Found by its name before any day, and asked with its radius.
   await page.getByRole('searchbox', { name: '기록 검색' }).fill('집');
   const results = page.locator('#result-days').getByRole('button');
-  await expect(results.first()).toHaveText(`${MARKUP} · 장소`);
+  await expect(results.first()).toHaveText(namedResult(MARKUP));
   await expect(page.locator('#result-days b')).toHaveCount(0);
   await results.first().click();
-  await expect(page.locator('#visits-count')).toHaveText('반경 250 m 안에 있었던 날 1일 · 모두 21분');
+  await expect(page.locator('#visits-count')).toHaveText(visitsLine(250, 1, '21분'));
   await expect(page.getByRole('region', { name: '검색 결과' })).toBeHidden();
   await expect(page.getByRole('searchbox', { name: '기록 검색' })).toHaveValue('');
   const downloads = collectDownloads(page);
@@ -79,33 +81,33 @@ test('"내 장소" lists the names with their radius: renamed there, and taken a
   await openWithStored(page, [{ date: DATE, points: POINTS }]);
   await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
   await showDate(page, DATE);
-  await page.locator('#stays').getByRole('button', { name: '이곳에 있었던 날' }).click();
+  await page.locator('#stays').getByRole('button', { name: SPOT_DAYS }).click();
   await nameSpot(page, '카페');
   await expect(dialog(page)).toBeHidden();
   await page.locator('#rows tr').first().getByRole('button').click();
-  await page.locator('#detail').getByRole('button', { name: '이곳에 있었던 날' }).click();
+  await page.locator('#detail').getByRole('button', { name: SPOT_DAYS }).click();
   await nameSpot(page, '회사');
   await expect(dialog(page)).toBeHidden();
   const days = await storedDays(page);
 
   await page.getByRole('button', { name: '지도 설정' }).click();
   const list = page.getByRole('list', { name: '내 장소' });
-  await expect(list.getByRole('listitem')).toHaveText(['카페 · 반경 100 m이름 바꾸기지우기', '회사 · 반경 100 m이름 바꾸기지우기']);
+  await expect(list.getByRole('listitem')).toHaveText([namedItem('카페', 100) + '이름 바꾸기지우기', namedItem('회사', 100) + '이름 바꾸기지우기']);
   await list.getByRole('listitem').first().getByRole('button', { name: '이름 바꾸기' }).click();
   const renaming = page.getByRole('dialog', { name: '이름 바꾸기' });
   await expect(renaming.getByLabel('장소 이름')).toHaveValue('카페');
   await renaming.getByLabel('장소 이름').fill('회사');
   await renaming.getByRole('button', { name: '저장' }).click();
-  await expect(renaming.getByRole('alert')).toHaveText('같은 이름의 장소가 있습니다.');
+  await expect(renaming.getByRole('alert')).toHaveText(NAME_TAKEN);
   await renaming.getByLabel('장소 이름').fill('단골 카페');
   await renaming.getByRole('button', { name: '저장' }).click();
-  await expect(list.getByRole('listitem').first()).toHaveText('단골 카페 · 반경 100 m이름 바꾸기지우기');
+  await expect(list.getByRole('listitem').first()).toHaveText(namedItem('단골 카페', 100) + '이름 바꾸기지우기');
   for (const left of [1, 0]) {
     await list.getByRole('button', { name: '지우기' }).first().click();
     await expect(list.getByRole('button', { name: '지우기' })).toHaveCount(left);
   }
-  await expect(list.getByRole('listitem')).toHaveText(['이름 붙인 장소가 없습니다.']);
+  await expect(list.getByRole('listitem')).toHaveText([NO_NAMED]);
   expect(await storedDays(page)).toEqual(days);
   await page.getByRole('button', { name: '날짜별 지도' }).click();
-  await expect(page.locator('#stays').getByRole('button').first()).toHaveText('09:00–09:20 · 20분 · 서울특별시 성동구 뚝섬로 273');
+  await expect(page.locator('#stays').getByRole('button').first()).toHaveText(stayLine('09:00', '09:20', 20, '서울특별시 성동구 뚝섬로 273'));
 });

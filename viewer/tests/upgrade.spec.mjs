@@ -3,7 +3,10 @@
 // built in the background (and resumed after a reload midway), and other tabs that hold the store
 // open while it is upgraded, or open a newer one.
 import { test, expect, seoul } from './support/fixtures.mjs';
-import { countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, NO_RECORDS, lookupFailed, foundIn, moved, restored, INDEXING } from '../../toolkit/page-texts.mjs';
+import {
+  countLine, STORE_HELD, STORE_TAKEN, INDEX_BUILT, NO_RECORDS, lookupFailed, foundIn, moved, restored, INDEXING, beginning,
+  visitsLine, visitDay,
+} from '../../toolkit/page-texts.mjs';
 import { execFileSync } from 'node:child_process';
 import { storeDays, storedDays, beforePage, countStored, importDays } from './support/view.mjs';
 import { V1 } from '../../toolkit/day-store.mjs';
@@ -209,8 +212,8 @@ test('a store the third version wrote keeps every day and all it knew; its spots
   await page.locator('#date').fill(list[0].date);
   await page.locator('#rows tr').first().getByRole('button').click();
   await page.locator('#detail').getByRole('button', { name: '이곳에 있었던 날' }).click();
-  await expect(page.locator('#visits-count')).toHaveText(/^반경 100 m 안에 있었던 날 450일 · /);
+  await expect(page.locator('#visits-count')).toHaveText(beginning(visitsLine(100, 450, '')));
   const shown = await page.locator('#visit-days button').allTextContents();
   expect(shown.map((text) => text.slice(0, 10))).toEqual(['2024-01-01', ...list.filter((_, k) => k % 2 === 0 && k !== 4).map((d) => d.date).reverse()]);
-  expect(shown[0]).toBe('2024-01-01 · 07:00–07:05 · 5분');
+  expect(shown[0]).toBe(visitDay('2024-01-01', '07:00', '07:05', '5분'));
 });

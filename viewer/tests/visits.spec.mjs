@@ -5,7 +5,9 @@ import { readFileSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
 import { openWithStored, showDate, selectedRows } from './support/view.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
-import { INDEX_BUILT } from '../../toolkit/page-texts.mjs';
+import {
+  INDEX_BUILT, SPOT_DAYS, visitsLine, visitDay, VISIT_LOG_HEADER, visitLogName, UNNAMED, fromGpx, countLine,
+} from '../../toolkit/page-texts.mjs';
 import { gpxTrackText } from '../../toolkit/elsewhere-files.mjs';
 
 // A spot `metres` away from `spot` towards a bearing (degrees from north), on the flat: at these
@@ -49,11 +51,12 @@ const CASES = RADII.map(([radius, month], k) => ({ radius, month, ...daysFor(rad
 const TRACK = ['11:00:00', '11:03:00'].map((time) => ({ ...away(CASES[1].spot, 40, 90), ms: seoul('2024-02-20', time) }));
 
 function expected({ radius, month }, withTrack) {
-  const days = [`${month}-11 · 00:05–00:20 · 15분`, `${month}-10 · 23:50–23:55 · 5분`, `${month}-07 · 14:00–14:59 · 59분`,
-    `${month}-06 · 10:00–10:40 · 9분`, `${month}-05 · 08:50–09:30 · 20분`];
-  if (withTrack) days.unshift('2024-02-20 · 11:00–11:03 · 3분');
+  const days = [visitDay(`${month}-11`, '00:05', '00:20', '15분'), visitDay(`${month}-10`, '23:50', '23:55', '5분'),
+    visitDay(`${month}-07`, '14:00', '14:59', '59분'), visitDay(`${month}-06`, '10:00', '10:40', '9분'),
+    visitDay(`${month}-05`, '08:50', '09:30', '20분')];
+  if (withTrack) days.unshift(visitDay('2024-02-20', '11:00', '11:03', '3분'));
   const total = withTrack ? '1시간 51분' : '1시간 48분';
-  return { count: `반경 ${radius} m 안에 있었던 날 ${days.length}일 · 모두 ${total}`, days,
+  return { count: visitsLine(radius, days.length, total), days,
     months: [[month, `${days.length}일`, total]] };
 }
 
@@ -61,7 +64,7 @@ function expected({ radius, month }, withTrack) {
 async function askFromDetail(page, date) {
   await showDate(page, date);
   await page.locator('#rows tr').first().getByRole('button').click();
-  await page.locator('#detail').getByRole('button', { name: '이곳에 있었던 날' }).click();
+  await page.locator('#detail').getByRole('button', { name: SPOT_DAYS }).click();
 }
 
 const visitDays = (page) => page.locator('#visit-days').getByRole('button');
@@ -79,7 +82,7 @@ test('the inside rule, radius by radius: within it always, up to R - 1 m, never 
   await openWithStored(page, CASES.flatMap((c) => c.days));
   await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
   await page.locator('#zip').setInputFiles({ name: 'walk.gpx', mimeType: 'application/gpx+xml', buffer: Buffer.from(gpxTrackText([TRACK])) });
-  await expect(page.locator('#status')).toHaveText('GPX 파일에서 1일의 기록을 가져왔습니다.');
+  await expect(page.locator('#status')).toHaveText(fromGpx(1));
   await expect(page.locator('#rows tr').first().locator('td').nth(2)).toHaveText('');
 
   for (const [k, one] of CASES.entries()) {
@@ -102,14 +105,14 @@ test('a day picked shows with its first point inside selected; the visit log as 
   await expectAnswer(page, expected(one, false));
 
   await visitDays(page).filter({ hasText: `${one.month}-06` }).click();
-  await expect(page.locator('#count')).toHaveText(`${one.month}-06 · 4개 지점`);
+  await expect(page.locator('#count')).toHaveText(countLine(`${one.month}-06`, 4));
   await expect.poll(() => selectedRows(page)).toEqual([1]);
   await expect(page.locator('#visits')).toBeVisible();
 
   const downloads = collectDownloads(page);
   await page.getByRole('button', { name: 'CSV로 저장' }).click();
   await expect.poll(() => downloads.length).toBe(1);
-  expect(downloads[0].suggestedFilename()).toBe('방문기록-장소.csv');
+  expect(downloads[0].suggestedFilename()).toBe(visitLogName(UNNAMED));
   const path = test.info().outputPath('visits.csv');
   await downloads[0].saveAs(path);
   const bytes = readFileSync(path);
@@ -118,7 +121,7 @@ test('a day picked shows with its first point inside selected; the visit log as 
   expect(bytes.toString('utf8').replaceAll('\r\n', '')).not.toContain('\n');
   const rows = JSON.parse(tool('python3', ['-c',
     'import csv,json,sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], encoding="utf-8-sig", newline="")))))', path]));
-  expect(rows).toEqual([['날짜', '도착', '떠남', '머문 시간(분)'], [`${one.month}-05`, '08:50', '09:30', '20'],
+  expect(rows).toEqual([VISIT_LOG_HEADER, [`${one.month}-05`, '08:50', '09:30', '20'],
     [`${one.month}-06`, '10:00', '10:40', '9'], [`${one.month}-07`, '14:00', '14:59', '59'], [`${one.month}-10`, '23:50', '23:55', '5'],
     [`${one.month}-11`, '00:05', '00:20', '15']]);
 });
