@@ -131,7 +131,7 @@ export const test = base.extend({
 
 export { expect };
 
-// The same fixtures, but with the worker's page (sharedPage) as `page`: for spec files whose
+// The same fixtures, but with the worker's page (sharedPage) as `page`: for test files whose
 // every test only runs the page's own functions on what it hands them.
 export const testOnSharedPage = test.extend({
   page: async ({ sharedPage }, use) => {
