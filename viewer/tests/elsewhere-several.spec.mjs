@@ -27,6 +27,8 @@ test('files chosen together import one after another as one: archives and files 
   const files = [
     archiveOf({ [D1]: [away(D1, '08:00:00'), away(D1, '18:00:00')], [D2]: [away(D2, '08:00:00')] }, 'phone-1.zip'),
     fixtureFile('walk.gpx', F.gpxTrackText([[at(A, D2, '09:00:00'), at(A, D3, '09:00:00'), at(B, D3, '09:10:00')]])),
+    // A small Takeout ZIP, read ahead like the text files: still Google's, on a date the phone keeps.
+    fixtureFile('takeout.zip', zip([{ name: 'Takeout/위치 기록/Records.json', data: F.recordsText([at(B, D2, '12:00:00')]) }])),
     // 09:10:00.400 falls in a second the track holds: one point, the track's, read first.
     fixtureFile('day.kml', F.kmlText({ tracks: [[{ ...A, ms: seoul(D3, '09:10:00') + 400 }, at(A, D3, '10:00:00'), at(B, D4, '07:00:00')]] })),
     // A later phone archive: its 2019-05-04 ends later and replaces the first one's.
@@ -34,7 +36,7 @@ test('files chosen together import one after another as one: archives and files 
     fixtureFile('points.geojson', F.geojsonText([at(A, D4, '08:00:00')])),
   ];
   await page.locator('#zip').setInputFiles(files);
-  await expect(page.locator('#status')).toHaveText(fromFiles(5, 4) + keptApp(1));
+  await expect(page.locator('#status')).toHaveText(fromFiles(6, 4) + keptApp(1));
 
   const stored = await pageDays(page);
   expect(stored.map(({ date, sources, workbook, points }) => [date, sources, workbook, points.length])).toEqual([

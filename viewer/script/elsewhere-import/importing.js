@@ -119,8 +119,10 @@ async function readInOrder(run, ahead) {
     stopIfAborted(run.controller.signal);
     run.at = k;
     const bytes = await ahead.take(k);
+    // Text read ahead is read from those bytes; a ZIP is told and read from its file.
+    const text = bytes && !isZipHead(bytes) ? bytes : null;
     await namingFile(file, async () => {
-      if (!(bytes ? !isZipHead(bytes) : await fromElsewhere(file))) {
+      if (!text && !(await fromElsewhere(file))) {
         if (held) held.read = null;
         const read = await readArchiveDays(file, (share) => readingArchive(run, file, share), true);
         held = { file, bytes: file.size, read, dates: read.days.map((day) => day.date) };
@@ -130,7 +132,7 @@ async function readInOrder(run, ahead) {
       elsewhere.addresses ??= readRecorded();  // while the files are read, as the digests are
       run.digests ??= knownPrints();
       run.digests.catch(() => {});  // found where it is awaited
-      const kind = bytes ? await readFileText(streamOf(bytes), bytes.length, run.sink, run.controller.signal)
+      const kind = text ? await readFileText(streamOf(text), text.length, run.sink, run.controller.signal)
         : await readElsewhere(file, run.sink, run.controller.signal);
       const gathering = gatheringOf(run, kind);
       gathering.names.push(file.name);
