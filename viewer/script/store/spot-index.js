@@ -29,21 +29,30 @@ function dateOf(day) {
 // The spot book of a write transaction: put(date, cells) makes the cells of the date's record
 // these (spotsOf; null: none). What is put is written once the transaction's work has gone quiet:
 // the fact is read, and a request made since a put is answered with no put after it (a transaction
-// puts days one after another, each as a read before it answers).
+// puts days one after another, each as a read before it answers). The records are made in turns
+// (stepInTurns), and what is put meanwhile waits for them to be written.
 function spotBook(tx) {
   const waiting = new Map();   // date -> its cells, or null
   let fact = null;
   let asked = 0;               // puts since the fact was last asked for
+  let making = false;          // records in the making
   const ask = () => {
     const seen = asked;
     const read = tx.objectStore(FACTS).get(SPOT_FACT);
     read.onsuccess = () => {
       fact ??= read.result ?? { name: SPOT_FACT, next: 1, first: 0, parts: new Uint32Array(0) };
       if (asked !== seen) return ask();
+      if (making) return;
       asked = 0;
-      const entries = [...waiting].filter(([, cells]) => cells);
-      writeParts(tx, fact, spotRecords(entries), [...waiting.keys()], new Set(entries.map(([date]) => date)));
+      const [entries, dates] = [[...waiting].filter(([, cells]) => cells), [...waiting.keys()]];
       waiting.clear();
+      const records = [];
+      making = true;
+      stepInTurns(tx, makingRecords(entries, records), () => {
+        writeParts(tx, fact, records, dates, new Set(entries.map(([date]) => date)));
+        making = false;
+        if (waiting.size) ask();
+      });
     };
   };
   return {
@@ -54,7 +63,19 @@ function spotBook(tx) {
   };
 }
 
-// Records made ready (spotRecords) written as the next part, a few at a time (inTurns: putting a
+// Takes the steps of `steps` TURN_MS at a time, then done(). Between turns the page gets its turn
+// while a request keeps the transaction open (it ends when none is left).
+function stepInTurns(tx, steps, done) {
+  const since = performance.now();
+  while (!steps.next().done) {
+    if (performance.now() - since < TURN_MS) continue;
+    tx.objectStore(FACTS).count().onsuccess = () => stepInTurns(tx, steps, done);
+    return;
+  }
+  done();
+}
+
+// Records made ready (makingRecords) written as the next part, a few at a time (inTurns: putting a
 // value costs the page as much as copying it), and each of these dates' part in the fact: that
 // part where it has cells in them (`celled`), none where it has none.
 function writeParts(tx, fact, records, dates, celled) {
@@ -82,15 +103,8 @@ function writeParts(tx, fact, records, dates, celled) {
 // pass TILE_RECORD_BYTES, a tile's in one; each { tile (its key), first, bytes }: its sections one
 // after another, each after its date (as its day's number, dayNumber, after the one before, the
 // first after `first`, zigzagged), which square it is (0: the record's own; 1 + k: the k-th tile of
-// the record's block) and its length.
-function spotRecords(entries) {
-  const records = [];
-  const steps = makingRecords(entries, records);
-  while (!steps.next().done);
-  return records;
-}
-
-// spotRecords step by step: it yields after each day grouped and each record made.
+// the record's block) and its length. Made step by step into `records`: it yields after each day
+// grouped and each record made.
 function* makingRecords(given, records) {
   const entries = given.map(([date, cells]) => [dayNumber(date), cells]);
   const blocks = new Map();  // block -> { size, items: [entry, section, entry, section, …] }
