@@ -93,6 +93,26 @@ function spotsOf(date, points) {
   return { tiles, ends, bytes };
 }
 
+// A number written in sevens of bits, lowest first, the eighth bit saying more follow.
+function putNumber(bytes, value) {
+  while (value >= 128) {
+    bytes.push((value % 128) + 128);
+    value = Math.floor(value / 128);
+  }
+  bytes.push(value);
+}
+
+// Such a number read from r.bytes at r.at, which moves past it.
+function readNumber(r) {
+  let [value, scale] = [0, 1];
+  for (;;) {
+    const byte = r.bytes[r.at++];
+    value += (byte & 127) * scale;
+    if (byte < 128) return value;
+    scale *= 128;
+  }
+}
+
 // One run, points i..j of a tile or block, written into its section as:
 //   the index of its first point (after the section's last run), the place of its first cell in
 //   its square (placeBytes), the point before it (cellStepCode from the first cell: 0 where there is
@@ -103,16 +123,10 @@ function spotsOf(date, points) {
 //   before (0, then the interval, where it is long), doubled and added 1 where the stretch holds
 //   more points; then for those their count less one and the time from the first to the last
 //   (no interval within a stretch is long).
-// Numbers are written in sevens of bits, lowest first, the eighth bit saying more follow.
+// Numbers are written in sevens of bits (putNumber).
 function spotRun(section, i, j, rows, columns, times, gap) {
   const { bytes } = section;
-  const put = (value) => {
-    while (value >= 128) {
-      bytes.push((value % 128) + 128);
-      value = Math.floor(value / 128);
-    }
-    bytes.push(value);
-  };
+  const put = (value) => putNumber(bytes, value);
   const { row, column, side } = section.span;
   const placeBytes = (k) => {
     const place = (rows[k] - row) * side + columns[k] - column;

@@ -139,13 +139,7 @@ function* makingRecords(given, records) {
 
 function spotRecord(key, entries, items) {
   const bytes = [];
-  const put = (value) => {
-    while (value >= 128) {
-      bytes.push((value % 128) + 128);
-      value = Math.floor(value / 128);
-    }
-    bytes.push(value);
-  };
+  const put = (value) => putNumber(bytes, value);
   const first = entries[items[0]][0];
   let day = first;
   const parts = [];

@@ -61,17 +61,6 @@ function insideCover(cover, row, column) {
   return k >= cover.west && k <= cover.east && cover.inside[(row - cover.south) * cover.width + k - cover.west] === 1;
 }
 
-// A number written in sevens of bits (spotRun), read from r.bytes at r.at, which moves past it.
-function readNumber(r) {
-  let [value, scale] = [0, 1];
-  for (;;) {
-    const byte = r.bytes[r.at++];
-    value += (byte & 127) * scale;
-    if (byte < 128) return value;
-    scale *= 128;
-  }
-}
-
 // Adds the sections of records to each date's sums ({ units, first, last, index } by the day's
 // number, in seconds after sectionBase): those of squares with a cell inside, and of the part that
 // holds their date's cells.
