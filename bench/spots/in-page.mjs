@@ -14,11 +14,13 @@ export function watchDownloads() {
 }
 
 // "이곳에 있었던 날" for a spot, pressed as in a point's detail (the button put there for it), with
-// nothing of the store read before: until its first line and first days are painted, and until
-// every day and the months are; then "CSV로 저장", until its file is ready. Each with the longest
-// task or frame since its start.
+// nothing of the store read before and no answer shown yet (the day's table on screen, where the
+// answer will push it): until its first line and first days are painted, and until every day and
+// the months are; then "CSV로 저장", until its file is ready. Each with the longest task or frame
+// since its start.
 export async function timeSpot({ lat, lon }) {
   forgetVisitTiles();
+  closeVisits();
   const detail = document.getElementById('detail');
   detail.hidden = false;
   detail.append(spotButton(lat, lon));

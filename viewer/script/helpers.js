@@ -35,6 +35,11 @@ function nextTask() {
   });
 }
 
+// After the next frame is painted.
+function afterPaint() {
+  return new Promise((done) => requestAnimationFrame(() => nextTask().then(done)));
+}
+
 // Hands a blob to the browser as a download; the address outlives the start of the download.
 function saveFile(blob, name) {
   const address = URL.createObjectURL(blob);

@@ -42,8 +42,8 @@
 //
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):
-// addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, dayBatches, DAYS,
-// draftDays, draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate,
+// addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, closeVisits, dayBatches, DAYS,
+// dateOf, draftDays, draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate,
 // forgetVisitTiles, getByDate, getDates, getDays, importFiles, instantOf, isDayRecord,
 // isTakeoutName, listZip, mapView, neighbourDate, newChunks, newGathering, readArchive,
 // readElsewhere, readNamedPlaces, readStore, readStoredDates, refresh, restoreEntries, saveDigests,

@@ -41,11 +41,6 @@ async function showSpan() {
   keepAllOutlines();
 }
 
-// After the next frame is painted.
-function afterPaint() {
-  return new Promise((done) => requestAnimationFrame(() => nextTask().then(done)));
-}
-
 // Once the tab has drawn, the outlines of every stored day are kept in the background, a year's
 // worth at a time, newest first, so that a longer range is drawn without waiting for the store.
 async function keepAllOutlines() {

@@ -54,6 +54,12 @@ function sectionBase(date) {
   return seoulMidnight(date) - 3600000;
 }
 
+// The same for a date by its day's number (days since 1970-01-01): Seoul's midnight is nine hours
+// before that day's in UTC.
+function sectionBaseOfDay(day) {
+  return day * 86400000 - 32400000 - 3600000;
+}
+
 // A day's cells: its sections in the order of their keys, in three arrays (which cross from the
 // drafting worker at little cost): the keys (a tile's number, or a block's key), where each
 // section ends in the bytes, and the bytes of their runs (spotRun). The points come in time order.

@@ -125,3 +125,44 @@ test('a day picked shows with its first point inside selected; the visit log as 
     [`${one.month}-06`, '10:00', '10:40', '9'], [`${one.month}-07`, '14:00', '14:59', '59'], [`${one.month}-10`, '23:50', '23:55', '5'],
     [`${one.month}-11`, '00:05', '00:20', '15']]);
 });
+
+// Years at one spot: more days than the first group the answer paints with its first line. The
+// others follow; one beyond the first group shows its own day, and the log holds every day. The
+// dates come from the days' numbers, across leap years and century days alike.
+test('hundreds of days at a spot: every one listed in order, one beyond the first shown, each in the log', async ({ page }) => {
+  test.setTimeout(60_000);
+  const spot = { lat: 37.55, lon: 126.98 };
+  const dates = Array.from({ length: 450 }, (_, k) => new Date(Date.UTC(2023, 11, 1) - k * 3 * 86400000).toISOString().slice(0, 10));
+  await page.clock.setFixedTime(seoul('2024-05-01', '12:00:00'));
+  await openWithStored(page, dates.map((date) => ({ date, points: [point(date, '07:00:00', spot, 1), point(date, '07:10:00', away(spot, 20, 0), 2)] })));
+  await expect(page.locator('#status')).toHaveText(INDEX_BUILT);
+  await askFromDetail(page, dates[0]);
+  await expect(page.locator('#visits-count')).toHaveText(visitsLine(100, 450, '75시간 0분'));
+  await expect(visitDays(page)).toHaveCount(450);
+  await expect(visitDays(page)).toHaveText(dates.map((date) => visitDay(date, '07:00', '07:10', '10분')));
+
+  await visitDays(page).nth(321).click();
+  await expect(page.locator('#count')).toHaveText(countLine(dates[321], 2));
+  await expect.poll(() => selectedRows(page)).toEqual([0]);
+
+  const downloads = collectDownloads(page);
+  await page.getByRole('button', { name: 'CSV로 저장' }).click();
+  await expect.poll(() => downloads.length).toBe(1);
+  const path = test.info().outputPath('visits.csv');
+  await downloads[0].saveAs(path);
+  const rows = JSON.parse(tool('python3', ['-c',
+    'import csv,json,sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], encoding="utf-8-sig", newline="")))))', path]));
+  expect(rows).toEqual([VISIT_LOG_HEADER, ...dates.toReversed().map((date) => [date, '07:00', '07:10', '10'])]);
+});
+
+test('a day\'s number is its date, as Date counts it, over four centuries', async ({ page }) => {
+  await page.goto('/');
+  const wrong = await page.evaluate(() => {
+    const found = [];
+    for (let day = -25567; day <= 120000 && found.length < 5; day++) {
+      if (dateOf(day) !== new Date(day * 86400000).toISOString().slice(0, 10)) found.push(day);
+    }
+    return found;
+  });
+  expect(wrong).toEqual([]);
+});

@@ -153,14 +153,14 @@ async function findVisits(spot, radius) {
   const sums = new Map();
   for (const key of keys) addRecords(visits.records.get(key), cover, visits.read.fact, sums);
   const days = [];
-  for (const [day, sum] of sums) {
-    const date = dateOf(day);
+  for (const day of Float64Array.from(sums.keys()).sort().reverse()) {
+    const [sum, date] = [sums.get(day), dateOf(day)];
     if (visits.read.hidden.has(date) || sum.first === Infinity) continue;
-    const base = sectionBase(date);
+    const base = sectionBaseOfDay(day);
     days.push({ date, first: base + sum.first * SPOT_UNIT, last: base + sum.last * SPOT_UNIT, index: sum.index,
       minutes: Math.floor(sum.units * SPOT_UNIT / 60000) });
   }
-  return days.sort((a, b) => (a.date < b.date ? 1 : -1));
+  return days;
 }
 
 // What was read is out of date once the store changes.

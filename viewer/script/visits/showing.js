@@ -3,7 +3,7 @@
 // minutes by month, and the visit log as CSV. The days go into the list in groups of VISITS_GROUP,
 // each a box that layout skips while it is out of view (a list of thousands of items laid out
 // whole costs many times what making them does), each item a copy of one empty item (which costs
-// less than making its parts); the first group shows in the first task, the others in the next.
+// less than making its parts); the first group is painted with the first line, the others after.
 const VISITS_GROUP = 200;
 const VISIT_HEIGHT = 48;  // px an item takes, as the style sheet lays it out: what an unseen group is taken to need
 const EMPTY_VISIT = document.createElement('div');
@@ -21,9 +21,7 @@ async function showVisits(spot, radius) {
   Object.assign(visits, { spot, radius, answered: true });
   el('visit-radius').value = String(radius);
   if (!dayTabShown()) changeTab('route');
-  setSearchAside();
-  toggleVisits();
-  await answerVisits();
+  await answerVisits(true);
 }
 
 function toggleVisits() {
@@ -37,7 +35,9 @@ function closeVisits() {
   toggleVisits();
 }
 
-async function answerVisits() {
+// With `anew`, the answer takes the search's place as it shows, in the same frame: the page around
+// is laid out once (beside a shown day of thousands of rows, that is most of what an answer costs).
+async function answerVisits(anew = false) {
   const id = ++visits.asking;
   let days;
   try {
@@ -48,9 +48,15 @@ async function answerVisits() {
     el('visits-count').textContent = '이곳에 있었던 날 찾기 실패 · ' + causeOf(error);
     el('visit-days').replaceChildren();
     el('visit-months-rows').replaceChildren();
+    if (anew) placeVisits();
     return;
   }
-  if (id === visits.asking) await listVisits(id, days);
+  if (id === visits.asking) await listVisits(id, days, anew);
+}
+
+function placeVisits() {
+  setSearchAside();
+  toggleVisits();
 }
 
 // "H시간 M분", or "M분" under an hour.
@@ -58,34 +64,34 @@ function minutesText(minutes) {
   return (minutes >= 60 ? Math.floor(minutes / 60) + '시간 ' : '') + (minutes % 60) + '분';
 }
 
-async function listVisits(id, days) {
+async function listVisits(id, days, anew) {
   const time = seoulHourMinutes();
-  for (const day of days) [day.arrived, day.left] = [time(day.first), time(day.last)];
   visits.days = days;
   const total = days.reduce((sum, day) => sum + day.minutes, 0);
   el('visits-count').textContent = '반경 ' + visits.radius + ' m 안에 있었던 날 ' + days.length + '일 · 모두 ' + minutesText(total);
   const { done, total: all } = searchIndex;
   el('visits-note').hidden = !all;
   el('visits-note').textContent = all ? '검색 색인을 만드는 중이라 ' + done + '/' + all + '일에서만 찾았습니다.' : '';
-  el('visit-days').replaceChildren(visitGroup(days.slice(0, VISITS_GROUP)));
+  el('visit-days').replaceChildren(visitGroup(days.slice(0, VISITS_GROUP), time));
   el('visit-months-rows').replaceChildren();
-  await nextTask();
+  if (anew) placeVisits();
+  await afterPaint();
   if (id !== visits.asking) return;
   const groups = document.createDocumentFragment();
-  for (let at = VISITS_GROUP; at < days.length; at += VISITS_GROUP) groups.append(visitGroup(days.slice(at, at + VISITS_GROUP)));
+  for (let at = VISITS_GROUP; at < days.length; at += VISITS_GROUP) groups.append(visitGroup(days.slice(at, at + VISITS_GROUP), time));
   el('visit-days').append(groups);
   el('visit-months-rows').replaceChildren(...monthsOf(days).map(monthRow));
 }
 
 // "YYYY-MM-DD · HH:MM–HH:MM · H시간 M분": the first and last point inside, and the time inside.
-// An item is its day by its place in the list.
-function visitGroup(days) {
+// An item is its day by its place in the list. `time` gives an instant's HH:MM.
+function visitGroup(days, time) {
   const group = document.createElement('div');
   group.className = 'visit-group';
   group.style.containIntrinsicSize = 'auto ' + VISIT_HEIGHT * days.length + 'px';
   for (const day of days) {
     const item = EMPTY_VISIT.cloneNode(true);
-    item.firstChild.textContent = day.date + ' · ' + day.arrived + '–' + day.left + ' · ' + minutesText(day.minutes);
+    item.firstChild.textContent = day.date + ' · ' + time(day.first) + '–' + time(day.last) + ' · ' + minutesText(day.minutes);
     group.append(item);
   }
   return group;
@@ -123,7 +129,8 @@ async function chooseVisit(event) {
 // The visit log: a row a day, oldest first, with its first and last time inside and its minutes;
 // UTF-8 with a byte-order mark (spreadsheet programs then read Korean as it is) and CRLF line ends.
 function saveVisits() {
-  const rows = visits.days.toReversed().map((day) => [day.date, day.arrived, day.left, day.minutes].join(','));
+  const time = seoulHourMinutes();
+  const rows = visits.days.toReversed().map((day) => [day.date, time(day.first), time(day.last), day.minutes].join(','));
   const text = '\ufeff' + ['날짜,도착,떠남,머문 시간(분)', ...rows].join('\r\n') + '\r\n';
   saveFile(new Blob([text], { type: 'text/csv;charset=utf-8' }), '방문기록-' + fileName(visits.spot.name || '장소') + '.csv');
 }
