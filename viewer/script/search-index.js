@@ -58,8 +58,8 @@ function newestFirst() {
 // 150 ms, each batch's transactions costing less the more days they carry. The drafting worker
 // reads and drafts a batch (the page itself where there is no worker) while the page writes the
 // one before: one write at a time, each numbering places after the one before. The cells are
-// written apart, some megabytes at a time (CELLS_BYTES; the first after a quarter of a second,
-// so that the progress shows soon, and none later than CELLS_MS after the last): a write of cells
+// written apart, some megabytes at a time (CELLS_BYTES; the first batch's at once, so that the
+// progress shows from the start, and none later than CELLS_MS after the last): a write of cells
 // costs little for what it holds and much for each tile it touches; a day counts as done once its
 // cells are written. A write that finds the bin
 // emptied since its days were read writes nothing; like the days of a page closed midway, its days
@@ -78,7 +78,7 @@ async function buildIndex() {
   Object.assign(searchIndex, { total: kept.length, done: kept.length - whole.length - cells.length });
   let failure = null;
   // Cells drafted, not yet written; since when, and how long they may wait.
-  const held = { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: 250 };
+  const held = { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: 0 };
   const flush = async () => {
     if (held.drafts.length) await saveCells(held.drafts, held.epoch);
     searchIndex.done += held.drafts.length;
@@ -139,7 +139,8 @@ async function buildIn(dates, draft, save) {
     reads.push(read);
   };
   try {
-    for (let k = 0; k <= drafting.helpers.length; k++) ask();
+    // Two batches a worker: it reads the next while it drafts one.
+    for (let k = 0; k < 2 * (drafting.helpers.length + 1); k++) ask();
     while (reads.length) {
       tellIndexing();
       const started = performance.now();

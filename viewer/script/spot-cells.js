@@ -70,24 +70,38 @@ function spotsOf(date, points) {
   const columns = new Int32Array(n);
   const times = new Float64Array(n);
   const keys = new Float64Array(n);
+  const blocks = new Float64Array(n);
+  // A day's points come in runs within one block: each run is counted at its end. The tile and
+  // block are tileOf's and blockOf's, counted in whole numbers (rows and columns are never below
+  // zero, nor a tile's column as many as TILE_ROW).
   const inBlock = new Map();
+  let runFrom = 0;
   for (let i = 0; i < n; i++) {
-    rows[i] = cellRow(points[i].lat);
-    columns[i] = cellColumn(points[i].lon);
-    times[i] = Math.floor((points[i].ms - base) / SPOT_UNIT);
-    keys[i] = tileOf(rows[i], columns[i]);
-    const block = blockOf(keys[i]);
-    inBlock.set(block, (inBlock.get(block) ?? 0) + 1);
+    const point = points[i];
+    const [row, column] = [cellRow(point.lat), cellColumn(point.lon)];
+    rows[i] = row;
+    columns[i] = column;
+    times[i] = Math.floor((point.ms - base) / SPOT_UNIT);
+    const [tileRow, tileColumn] = [row >> 4, column >> 4];
+    keys[i] = tileRow * TILE_ROW + tileColumn;
+    blocks[i] = -1 - ((tileRow >> 2) * TILE_ROW + (tileColumn >> 2));
+    if (i > 0 && blocks[i] !== blocks[i - 1]) {
+      inBlock.set(blocks[i - 1], (inBlock.get(blocks[i - 1]) ?? 0) + i - runFrom);
+      runFrom = i;
+    }
   }
-  for (let i = 0; i < n; i++) if (inBlock.get(blockOf(keys[i])) < BLOCK_POINTS) keys[i] = blockOf(keys[i]);
-  const gap = (i) => points[i].ms - points[i - 1].ms > SPOT_GAP;
+  if (n) inBlock.set(blocks[n - 1], (inBlock.get(blocks[n - 1]) ?? 0) + n - runFrom);
+  for (let i = 0; i < n; i++) if (inBlock.get(blocks[i]) < BLOCK_POINTS) keys[i] = blocks[i];
+  const gaps = new Uint8Array(n);  // 1 where the interval from the point before is long
+  for (let i = 1; i < n; i++) gaps[i] = points[i].ms - points[i - 1].ms > SPOT_GAP ? 1 : 0;
   const sections = new Map();  // key -> { bytes, next, time, span }
   for (let i = 0; i < n;) {
     const key = keys[i];
     let j = i;
     while (j + 1 < n && keys[j + 1] === key) j++;
-    if (!sections.has(key)) sections.set(key, { bytes: [], next: 0, time: 0, span: spanOf(key) });
-    spotRun(sections.get(key), i, j, rows, columns, times, gap);
+    let section = sections.get(key);
+    if (!section) sections.set(key, section = { bytes: [], next: 0, time: 0, span: spanOf(key) });
+    spotRun(section, i, j, rows, columns, times, gaps);
     i = j + 1;
   }
   const tiles = Float64Array.from(sections.keys()).sort();
@@ -130,48 +144,48 @@ function readNumber(r) {
 //   more points; then for those their count less one and the time from the first to the last
 //   (no interval within a stretch is long).
 // Numbers are written in sevens of bits (putNumber).
-function spotRun(section, i, j, rows, columns, times, gap) {
+function spotRun(section, i, j, rows, columns, times, gaps) {
   const { bytes } = section;
-  const put = (value) => putNumber(bytes, value);
-  const { row, column, side } = section.span;
-  const placeBytes = (k) => {
-    const place = (rows[k] - row) * side + columns[k] - column;
-    if (side > 16) bytes.push(place & 255, place >> 8);
-    else bytes.push(place);
-  };
-  put(i - section.next);
-  placeBytes(i);
-  const before = i > 0 && !gap(i) ? cellStepCode(rows[i - 1] - rows[i], columns[i - 1] - columns[i]) : 0;
-  put(before);
-  if (before) put(times[i] - times[i - 1]);
-  put(times[i] - section.time);
-  const stretches = [];
-  for (let k = i; k <= j;) {
-    let last = k;
-    while (last < j && rows[last + 1] === rows[k] && columns[last + 1] === columns[k] && !gap(last + 1)) last++;
-    stretches.push([k, last]);
-    k = last + 1;
-  }
-  put(stretches.length);
-  stretches.forEach(([first, last], s) => {
+  putNumber(bytes, i - section.next);
+  placeBytes(bytes, section.span, rows, columns, i);
+  const before = i > 0 && !gaps[i] ? cellStepCode(rows[i - 1] - rows[i], columns[i - 1] - columns[i]) : 0;
+  putNumber(bytes, before);
+  if (before) putNumber(bytes, times[i] - times[i - 1]);
+  putNumber(bytes, times[i] - section.time);
+  // A stretch ends where the next point is in another cell or comes after a long interval.
+  const ends = (k) => k === j || rows[k + 1] !== rows[k] || columns[k + 1] !== columns[k] || gaps[k + 1] === 1;
+  let stretches = 0;
+  for (let k = i; k <= j; k++) if (ends(k)) stretches++;
+  putNumber(bytes, stretches);
+  for (let first = i; first <= j;) {
+    let last = first;
+    while (!ends(last)) last++;
     const more = last > first ? 1 : 0;
-    if (s === 0) {
-      put(more);
+    if (first === i) {
+      putNumber(bytes, more);
     } else {
       const step = cellStepCode(rows[first] - rows[first - 1], columns[first] - columns[first - 1]);
       if (step > 0 && step <= NEAR_STEPS) bytes.push(step);
-      else bytes.push(0), placeBytes(first);
-      const long = gap(first);
-      put(2 * (long ? 0 : 1 + times[first] - times[first - 1]) + more);
-      if (long) put(times[first] - times[first - 1]);
+      else bytes.push(0), placeBytes(bytes, section.span, rows, columns, first);
+      const long = gaps[first] === 1;
+      putNumber(bytes, 2 * (long ? 0 : 1 + times[first] - times[first - 1]) + more);
+      if (long) putNumber(bytes, times[first] - times[first - 1]);
     }
     if (more) {
-      put(last - first);
-      put(times[last] - times[first]);
+      putNumber(bytes, last - first);
+      putNumber(bytes, times[last] - times[first]);
     }
-  });
+    first = last + 1;
+  }
   section.next = j + 1;
   section.time = times[j];
+}
+
+// The place of point k's cell in its square (one byte, or two, low first, in a block).
+function placeBytes(bytes, { row, column, side }, rows, columns, k) {
+  const place = (rows[k] - row) * side + columns[k] - column;
+  if (side > 16) bytes.push(place & 255, place >> 8);
+  else bytes.push(place);
 }
 
 // A step of dy rows and dx columns: 1 + (dy + 7) * 15 + dx + 7 when neither is more than 7 (one

@@ -149,30 +149,33 @@ function* makingRecords(given, records) {
 }
 
 function spotRecord(key, entries, items) {
-  const bytes = [];
-  const put = (value) => putNumber(bytes, value);
+  // Each section's head (its date's step, its square, its length) goes into one list, then heads
+  // and sections into the record's bytes, one after the other.
+  const heads = [];
+  const at = [];  // where each section's head ends in `heads`
   const first = entries[items[0]][0];
-  let day = first;
-  const parts = [];
-  let length = 0;
+  let [day, length] = [first, 0];
   for (let j = 0; j < items.length; j += 2) {
     const [number, cells] = entries[items[j]];
     const k = items[j + 1];
     const tile = cells.tiles[k];
-    put(number >= day ? 2 * (number - day) : 2 * (day - number) - 1);
+    putNumber(heads, number >= day ? 2 * (number - day) : 2 * (day - number) - 1);
     day = number;
-    bytes.push(tile === key ? 0 : 1 + ((Math.floor(tile / TILE_ROW) % BLOCK_TILES) * BLOCK_TILES + (tile % TILE_ROW) % BLOCK_TILES));
-    const section = cells.bytes.subarray(k ? cells.ends[k - 1] : 0, cells.ends[k]);
-    put(section.length);
-    parts.push(Uint8Array.from(bytes), section);
-    length += bytes.length + section.length;
-    bytes.length = 0;
+    heads.push(tile === key ? 0 : 1 + ((Math.floor(tile / TILE_ROW) % BLOCK_TILES) * BLOCK_TILES + (tile % TILE_ROW) % BLOCK_TILES));
+    const size = cells.ends[k] - (k ? cells.ends[k - 1] : 0);
+    putNumber(heads, size);
+    at.push(heads.length);
+    length += size;
   }
-  const all = new Uint8Array(length);
-  let at = 0;
-  for (const part of parts) {
-    all.set(part, at);
-    at += part.length;
+  const all = new Uint8Array(heads.length + length);
+  let [head, to] = [0, 0];
+  for (let j = 0; j < items.length; j += 2) {
+    for (const end = at[j / 2]; head < end;) all[to++] = heads[head++];
+    const { ends, bytes } = entries[items[j]][1];
+    const k = items[j + 1];
+    const section = bytes.subarray(k ? ends[k - 1] : 0, ends[k]);
+    all.set(section, to);
+    to += section.length;
   }
   return { tile: key, first, bytes: all };
 }
