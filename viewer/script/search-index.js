@@ -93,7 +93,7 @@ async function buildIndex() {
     }
     if (held.bytes >= CELLS_BYTES || performance.now() - held.since >= held.wait) await flush();
   };
-  startDrafting(Math.min(1, (navigator.hardwareConcurrency || 1) - 1));
+  startDrafting(spareHelpers());
   try {
     await buildIn(whole, async (batch) => (await draftStored(batch)) ?? draftDays(await getByDate(DAYS, batch, isDayRecord)),
       async (drafts, epoch) => {

@@ -23,7 +23,8 @@ function draftingSource() {
 // Runs in the worker: a day's packed points in, its shape out; or dates in, the drafts of the
 // days stored under them out, as the page's own reading would find them (or their cells of spots
 // alone, draftCells, when asked for `cells`); or days from elsewhere
-// in, their shapes and borrowed addresses out, the phone's recorded places read once (also when
+// in, their shapes and borrowed addresses out (the first `shaped` of them shaped, the others
+// shaped by a helper, asked for `shaping`), the phone's recorded places read once (also when
 // asked ahead, `recording`, which answers their addresses); or the stored digests' prints. Null
 // on failure. The worker lets go of the store when another tab asks to upgrade it.
 function draftInWorker() {
@@ -38,15 +39,17 @@ function draftInWorker() {
   }));
   const read = async (dates) => readByDate(await open(), DAYS, dates, isDayRecord);
   let recorded = null;
-  const draft = async ({ date, packed, dates, cells, borrowing, recording, prints }) => {
+  const draft = async ({ date, packed, dates, cells, borrowing, shaped, shaping, recording, prints }) => {
     if (dates) return (await read(dates)).map(draftDay);
     if (cells) return (await read(cells)).map(draftCells);
     if (prints) return storedPrints(await open());
+    if (shaping) return shaping.map((day) => draftShape(day.date, unpackPoints(day.packed)));
     if (recording || borrowing) recorded ||= open().then(recordedPlaces);
     if (recording) return (await recorded).addresses;
     if (!borrowing) return draftShape(date, unpackPoints(packed));
     const places = await recorded;
-    return borrowing.map((day) => ({ shape: draftShape(day.date, unpackPoints(day.packed)), near: nearRecorded(day.packed, places) }));
+    return borrowing.map((day, k) => ({ shape: k < (shaped ?? borrowing.length) ? draftShape(day.date, unpackPoints(day.packed)) : null,
+      near: nearRecorded(day.packed, places) }));
   };
   self.onmessage = async ({ data }) => {
     let [answer, fault] = [null, null];

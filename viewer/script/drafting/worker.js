@@ -38,13 +38,18 @@ function startDrafting(helpers = 0) {
   }
 }
 
-// One request to the worker (or, `spread`, to the worker or a helper, in turn); its promise
-// settles with the answer, or with null.
-function askWorker(message, transfer = [], spread = false) {
+// How many helpers may draft beside the worker: one where the computer has a core to spare.
+function spareHelpers() {
+  return Math.min(1, (navigator.hardwareConcurrency || 1) - 1);
+}
+
+// One request to the worker (or, `spread`, to the worker or a helper, in turn; or to `one` of
+// them); its promise settles with the answer, or with null.
+function askWorker(message, transfer = [], spread = false, one = null) {
   if (!drafting.worker) return Promise.resolve(null);
   const id = drafting.next++;
   const all = spread ? [drafting.worker, ...drafting.helpers] : [drafting.worker];
-  all[id % all.length].postMessage({ id, ...message }, transfer);
+  (one ?? all[id % all.length]).postMessage({ id, ...message }, transfer);
   return new Promise((resolve) => drafting.asked.set(id, resolve));
 }
 
@@ -97,7 +102,19 @@ async function knownPrints() {
 }
 
 // Days from elsewhere ({ date, packed }): the shape of each, and for each point the address of the
-// nearest point the phone recorded within BORROW_METRES, if any (nearRecorded).
-function shapeAndBorrow(days) {
-  return askWorker({ borrowing: days }, days.flatMap(({ packed }) => [packed.ms.buffer, packed.lat.buffer, packed.lon.buffer]));
+// nearest point the phone recorded within BORROW_METRES, if any (nearRecorded). Only the worker
+// borrows, from the one reading of those places whose addresses the page holds; with a helper,
+// the helper shapes the later days, about half of the points, while the worker shapes the others.
+async function shapeAndBorrow(days) {
+  const moved = (list) => list.flatMap(({ packed }) => [packed.ms.buffer, packed.lat.buffer, packed.lon.buffer]);
+  const helper = drafting.helpers[0];
+  const half = days.reduce((sum, { packed }) => sum + packed.ms.length, 0) / 2;
+  let [split, points] = [days.length, 0];
+  for (let k = 0; helper && k < days.length && split === days.length; k++) if ((points += days[k].packed.ms.length) >= half) split = k + 1;
+  const helped = days.slice(split).map(({ date, packed: { ms, lat, lon } }) => ({ date, packed: { ms: ms.slice(), lat: lat.slice(), lon: lon.slice() } }));
+  const [answer, shapes] = await Promise.all([askWorker({ borrowing: days, shaped: split }, moved(days)),
+    helped.length ? askWorker({ shaping: helped }, moved(helped), false, helper) : []]);
+  if (!answer || !shapes) return null;
+  shapes.forEach((shape, k) => { answer[split + k].shape = shape; });
+  return answer;
 }

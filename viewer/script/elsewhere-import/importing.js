@@ -16,7 +16,7 @@ async function importFiles(files) {
   showProgress(run.job, '가져오기 진행', 0);
   try {
     await holding(importLock(run.job), async () => {
-      startDrafting();
+      startDrafting(spareHelpers());
       const units = await readFiles(run);
       el('import-amount').hidden = true;
       const outcome = await writeUnits(run, units);
