@@ -39,35 +39,33 @@ function draftShape(date, points) {
 
 // A shape with the day's addresses: its distinct places, and each stay named by its first point's.
 function addressDraft(shape, points, print) {
-  return namedDraft(shape, print, points.length, (i) => points[i].ms, (i) => keyedAddress(points[i]),
+  return namedDraft(shape, print, points.length, (i) => points[i].ms, (i) => addressKey(points[i]), (i) => points[i],
     (i) => sameAddress(points[i], points[i - 1]));
 }
 
-function keyedAddress({ region, road, lot }) {
-  return { key: addressKey({ region, road, lot }), region, road, lot };
-}
-
-// addressDraft of a day read through msAt(i), addressAt(i) ({ key, region, road, lot }: keyedAddress)
-// and sameAsBefore(i) (whether point i has the address of point i - 1). Its distinct places are
-// keyed by addressKey, each with its first and last instant, its number of points and the index
-// of its first point.
-function namedDraft(shape, print, n, msAt, addressAt, sameAsBefore) {
+// addressDraft of a day read through msAt(i), keyAt(i) (the addressKey of point i's address),
+// addressAt(i) (its { region, road, lot }, asked only of a place's first point) and
+// sameAsBefore(i) (whether point i has the address of point i - 1). Its distinct places are keyed
+// by addressKey, each with its first and last instant, its number of points and the index of its
+// first point.
+function namedDraft(shape, print, n, msAt, keyAt, addressAt, sameAsBefore) {
   const places = new Map();
   let place = null;
   for (let i = 0; i < n; i++) {
     // Neighbouring points mostly share their address: only a change costs a look-up.
     if (!place || !sameAsBefore(i)) {
-      const { key, region, road, lot } = addressAt(i);
+      const key = keyAt(i);
       place = places.get(key);
       if (!place) {
-        place = { key, region, road, lot, first: msAt(i), count: 0, index: i };
+        const { region, road, lot } = addressAt(i);
+        place = { key, region, road, lot, first: msAt(i), count: 0, index: i, last: 0 };  // (all its fields at once: cheaper)
         places.set(key, place);
       }
     }
     place.count += 1;
     place.last = msAt(i);
   }
-  const stays = shape.stays.map(([first, last], k) => ({ from: msAt(first), to: msAt(last), key: addressAt(first).key,
+  const stays = shape.stays.map(([first, last], k) => ({ from: msAt(first), to: msAt(last), key: keyAt(first),
     lat: shape.centres[2 * k], lon: shape.centres[2 * k + 1] }));
   return { ...shape, print, places: [...places.values()], stays };
 }
@@ -91,17 +89,18 @@ function addressKey({ region, road, lot }) {
   return region.length + ':' + region + road.length + ':' + road + lot;
 }
 
-// The digest as stored: figures in typed arrays, places by number (idOf(key)), their first and
+// The digest as stored: figures in typed arrays, places by number (idOf(key), or `ids` in the
+// order of its places where the numbering gave them so), their first and
 // last instants as whole minutes after the minute of the day's first (minutesAfter: what a
 // search shows of them is the clock's hour and minute), a stay by its place, its length in
 // milliseconds and where it was (a day holds no more than 10,000 points). A digest made before
 // stays were placed has no lat and lon.
-function finishDigest(draft, idOf) {
+function finishDigest(draft, idOf, ids = null) {
   const n = draft.places.length;
   const places = { id: new Uint32Array(n), first: new Uint16Array(n), last: new Uint16Array(n),
     count: new Uint16Array(n), index: new Uint16Array(n) };
   draft.places.forEach((place, k) => {
-    places.id[k] = idOf(place.key);
+    places.id[k] = ids ? ids[k] : idOf(place.key);
     places.first[k] = minutesAfter(draft.first, place.first);
     places.last[k] = minutesAfter(draft.first, place.last);
     places.count[k] = place.count;
@@ -221,7 +220,7 @@ function rankRun(x, y, from, to, rank, floor) {
 // does (width, composition) and in lower case, one line each so that no term spans two. The
 // store keeps the text only where it differs from the addresses as they are (textOf).
 function placeRecord({ region, road, lot }) {
-  return { region, road, lot, text: [region, road, lot].map(searchable).join('\n') };
+  return { region, road, lot, text: searchable(region) + '\n' + searchable(road) + '\n' + searchable(lot) };
 }
 
 function textOf(region, road, lot) {

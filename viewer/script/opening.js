@@ -48,4 +48,4 @@
 // isTakeoutName, listZip, mapView, neighbourDate, newChunks, newGathering, readArchive,
 // readElsewhere, readNamedPlaces, readStore, readStoredDates, refresh, restoreEntries, saveDigests,
 // shapeInWorker, shown, sinkOf, spanView, spotButton, spottedDates, stageBuffer, startDrafting,
-// stopDrafting, tellStory, toggleCalendar.
+// stopDrafting, tellStory, toggleCalendar, writeDays.

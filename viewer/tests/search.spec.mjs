@@ -137,6 +137,22 @@ test('a day replaced by a later import is found by its new addresses only; a fai
   await expect(results(page).locator('#results-count')).toHaveText(NOTHING_FOUND);
 });
 
+// A write's new numbers are known to the page before it completes: where it fails, they must go.
+test('a write that fails after numbering its places leaves no number behind: the next import numbers and finds them', async ({ page }) => {
+  await importDays(page, { '2024-03-01': day('2024-03-01', [['08:00:00', OFFICE]]) }, 'a.zip');
+  const PARK = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273 서울숲', lot: '성수동1가 678-1' };
+  const failed = await page.evaluate((points) => writeDays((tx, places) => {
+    places.number(draftDigest('2024-03-02', points).places, () => tx.abort());
+  }).then(() => 'written', () => 'failed'), day('2024-03-02', [['08:00:00', PARK], ['09:00:00', FOREST]]));
+  expect(failed).toBe('failed');
+  await importDays(page, { '2024-03-03': day('2024-03-03', [['08:00:00', FOREST], ['09:00:00', PARK]]) }, 'b.zip');
+  expect((await storedPlaces(page)).map(([, road]) => road)).toEqual([OFFICE.road, FOREST.road, PARK.road]);
+  for (const [query, time, road] of [['서울숲', '09:00', PARK.road], ['Seoul Forest', '08:00', FOREST.road]]) {
+    await box(page).fill(query);
+    await expect(results(page).getByRole('button')).toHaveText([resultLine('2024-03-03', time, time, road, 1)]);
+  }
+});
+
 test('fifty days at a time, and more on asking', async ({ page }) => {
   const many = {};
   for (let d = 0; d < 60; d++) {

@@ -12,7 +12,7 @@ function draftingSource() {
   const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
     cellRow, cellColumn, tileOf, blockOf, spanOf, seoulMidnight, sectionBase, spotsOf, spotRun, placeBytes, putNumber, cellStepCode,
     stayCentres, draftCells,
-    addressKey, keyedAddress, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
+    addressKey, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,
     gather, readByDate, unpackPoints, recordedPlaces, recordedTree, selectRank, nearRecorded, nearestPlace,
     requested, datedRuns, storedPrints, draftInWorker];

@@ -1,14 +1,14 @@
 // Places are stored once for all days, numbered in order and kept in blocks of PLACE_BLOCK; a
 // digest names them by number. Numbering happens inside the transaction that writes the digest.
 function putDigest(tx, places, draft, then) {
-  places.number(draft.places, (idOf) => {
-    putNumbered(tx, places, draft, idOf);
+  places.number(draft.places, (idOf, ids) => {
+    putNumbered(tx, places, draft, idOf, ids);
     then();
   });
 }
 
-function putNumbered(tx, places, draft, idOf) {
-  const digest = finishDigest(draft, idOf);
+function putNumbered(tx, places, draft, idOf, ids = null) {
+  const digest = finishDigest(draft, idOf, ids);
   places.digests.push(digest);
   tx.objectStore(DIGESTS).put(digest);
   tx.objectStore(OUTLINES).put(draft.outline);
@@ -19,14 +19,20 @@ function putNumbered(tx, places, draft, idOf) {
 // another, whichever tab makes them, and each first reads the places' fact: where another tab
 // numbered places since, their blocks are read; where places were taken away (the epoch moved
 // on), all are. New places take the next numbers, their blocks written with them; this page
-// keeps them once the transaction completes (keep answers them by number).
+// keeps them once the transaction completes (keep answers them by number). A new number goes
+// among the known ones at once (one look-up a place, where a map of the transaction's own took
+// three): write transactions over the places run one at a time, and where one fails, its numbers
+// are taken back.
 function placeNumbers(tx, ready) {
   const known = store.places;
-  const added = new Map();      // key -> number, in this transaction
+  const added = [];             // the keys numbered in this transaction
   const records = new Map();    // number -> the place, in this transaction
   const blocks = new Map();     // block -> its record as this transaction leaves it
   let count = 0;
-  const idOf = (key) => added.get(key) ?? known.ids.get(key);
+  const idOf = (key) => known.ids.get(key);
+  tx.addEventListener('abort', () => {
+    for (const key of added) known.ids.delete(key);
+  });
   const fact = tx.objectStore(FACTS).get('places');
   fact.onsuccess = () => {
     const { epoch = 0, count: stored = 0 } = fact.result || {};
@@ -51,28 +57,37 @@ function placeNumbers(tx, ready) {
   };
   return {
     digests: [],
+    // then(idOf, ids) hears how to number a key, and the numbers of the list's places in order.
     number(list, then) {
       const touched = new Set();
-      for (const place of list) {
-        if (idOf(place.key) !== undefined) continue;
+      const ids = new Uint32Array(list.length);
+      for (let k = 0; k < list.length; k++) {
+        const place = list[k];
+        const numbered = idOf(place.key);
+        if (numbered !== undefined) {
+          ids[k] = numbered;
+          continue;
+        }
         const id = count++;
         const record = placeRecord(place);
         const block = blockFor(id);
         putPlace(block, id % PLACE_BLOCK, record);
-        added.set(place.key, id);
-        records.set(id, { ...record, id });
+        known.ids.set(place.key, id);
+        added.push(place.key);
+        record.id = id;
+        records.set(id, record);
         touched.add(block);
+        ids[k] = id;
       }
       if (touched.size) {
         for (const block of touched) tx.objectStore(PLACES).put(block);
         tx.objectStore(FACTS).put({ name: 'places', epoch: known.epoch, count });
       }
-      then(idOf);
+      then(idOf, ids);
     },
     keep() {
-      // The blocks' other places were known already: only those added here need learning.
+      // The numbers are known already (see above): only the blocks this transaction wrote are learnt.
       for (const block of blocks.values()) known.blocks.set(block.block, block);
-      for (const [key, id] of added) known.ids.set(key, id);
       known.count = Math.max(known.count, count);
       return records;
     },

@@ -52,10 +52,12 @@ function unpackDay({ date, sources, columns, places }) {
 // addressDraft of a packed day: its points' addresses told apart by their numbers, each keyed once
 // (a borrowed address may change from one point to the next).
 function packedDraft(shape, { columns: { ms, place }, places }) {
-  const keyed = places.map(([region, road, lot]) => keyedAddress({ region, road, lot }));
-  const none = keyedAddress({ region: '', road: '', lot: '' });
-  return namedDraft(shape, undefined, ms.length, (i) => ms[i], (i) => (place[i] < 0 ? none : keyed[place[i]]),
-    (i) => place[i] === place[i - 1]);
+  const addresses = places.map(([region, road, lot]) => ({ region, road, lot }));
+  const keyed = addresses.map(addressKey);
+  const none = { region: '', road: '', lot: '' };
+  const noKey = addressKey(none);
+  return namedDraft(shape, undefined, ms.length, (i) => ms[i], (i) => (place[i] < 0 ? noKey : keyed[place[i]]),
+    (i) => (place[i] < 0 ? none : addresses[place[i]]), (i) => place[i] === place[i - 1]);
 }
 
 // A stored day's record as the page reads it: a day from elsewhere unpacked (null when that
