@@ -236,3 +236,12 @@ test('the drafting worker\'s list is closed: each listed function reads only wha
   for (const name of constants) if (!declared.get(name)?.init || !literal(declared.get(name).init)) faults.push(`${name} is no constant JSON keeps`);
   expect(faults).toEqual([]);
 });
+
+// The inflating worker's script is one function's source (inflateInWorker, given its sizes): it
+// may read nothing of the page's.
+test('the inflating worker\'s function reads only what a worker has', async ({ page }) => {
+  const fn = parts.flatMap((part) => part.body).find((node) => node.type === 'FunctionDeclaration' && node.id.name === 'inflateInWorker');
+  await page.goto('/not-the-page');
+  const globals = new Set(await page.evaluate(workerGlobals));
+  expect([...freeNames(fn)].filter((name) => !globals.has(name))).toEqual([]);
+});

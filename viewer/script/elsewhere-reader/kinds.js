@@ -27,6 +27,7 @@ const MAX_DIRECTORY = 268435456;            // bytes of a ZIP's central director
 const ZIP_TAIL = 65557 + 20;                // end record, longest comment, ZIP64 locator
 const BYTE_SLICE = 65536;                   // bytes decoded and parsed between two looks at the clock
 const READ_ROOM = 1048576;                  // bytes of a file read at once
+const INFLATE_ROOMS = 16;                   // rooms of inflated bytes a worker fills ahead of the reading
 const GUESS_REACH = 1048576;                // characters held while no element's end is guessed
 const TASK_MS = 16;                         // the longest run before the page gets a turn
 const PROGRESS_MS = 250;
