@@ -64,7 +64,7 @@ async function stageBuffer(gathered, buffer) {
     const part = newBuffer(pointsOf(pieces));
     const named = appendPieces(part, pieces);
     return { job: gathered.job, part: first + k, date, ms: part.ms, lat: part.lat, lon: part.lon, named };
-  }, (k) => pointsOf(dated[k].pieces));
+  }, (k) => pointsOf(dated[k].pieces) / STAGE_SHARE);
 }
 
 // Staged parts ({ date, ms, lat, lon, named }) as pieces, by date.
