@@ -561,7 +561,7 @@ test.describe('the Takeout ZIP', () => {
 
   // The page inflates the entries where no worker can be made, or the one made cannot inflate
   // (its DecompressionStream taken away); where one can, it is the worker that inflates them.
-  test('inflated by a worker or, without one, by the page: the same points, the same faults', async ({ page }) => {
+  test('inflated by a worker or, without one, by the page: the same points, the same faults (sizes and CRC-32 too)', async ({ page }) => {
     const name = 'Takeout/위치 기록/Records.json';
     const text = F.recordsText([at(C, T), at(A, T + MIN)]);
     const length = Buffer.byteLength(text);
@@ -571,6 +571,8 @@ test.describe('the Takeout ZIP', () => {
       ['cut deflated data', zip([{ name, data: 'x', raw: deflateRawSync(text).subarray(0, 20) }])],
       ['inflated beyond its size', zip([{ name, data: text, size: length - 1 }])],
       ['inflated short of its size', zip([{ name, data: text, size: length + 1 }])],
+      ['not the bytes of its CRC-32', zip([{ name, data: text, crc: 0x12345678 }])],
+      ['stored, not the bytes of its CRC-32 (no worker is made for it)', zip([{ name, data: text, store: true, crc: 0x12345678 }]), false],
     ];
     const points = [heard({ lat: F.e7(C.lat) / 1e7, lon: F.e7(C.lon) / 1e7 }, T), heard({ lat: F.e7(A.lat) / 1e7, lon: F.e7(A.lon) / 1e7 }, T + MIN)];
     const expected = { kind: 'google', skips: 0, progress: expect.any(Array), points };
@@ -591,7 +593,7 @@ test.describe('the Takeout ZIP', () => {
         const result = await read(page, file).finally(() => page.evaluate(() => { window.Worker = window.RealWorker; }));
         results.push([result.error ?? result, await page.evaluate(() => window.workersMade)]);
       }
-      expect(results, workers).toEqual([[expected, made], [broken, made], [broken, made], [broken, made], [broken, made]]);
+      expect(results, workers).toEqual(files.map(([, , deflated = true], k) => [k ? broken : expected, deflated ? made : 0]));
     }
   });
 

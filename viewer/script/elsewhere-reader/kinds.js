@@ -28,6 +28,7 @@ const ZIP_TAIL = 65557 + 20;                // end record, longest comment, ZIP6
 const BYTE_SLICE = 65536;                   // bytes decoded and parsed between two looks at the clock
 const READ_ROOM = 1048576;                  // bytes of a file read at once
 const INFLATE_ROOMS = 16;                   // rooms of inflated bytes a worker fills ahead of the reading
+const GZIP_HEAD = new Uint8Array([0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 0xff]);   // deflate, no name, no time
 const GUESS_REACH = 1048576;                // characters held while no element's end is guessed
 const TASK_MS = 16;                         // the longest run before the page gets a turn
 const PROGRESS_MS = 250;

@@ -26,11 +26,11 @@ async function zip64Directory(file, at, limit) {
   return { count: u64(record, 32), size: u64(record, 40), at: u64(record, 48), limit: at };
 }
 
-// An entry's data as a stream of its inflated bytes.
+// An entry's data as a stream of its inflated bytes. A stored entry's CRC-32 is its reader's to
+// check (readTakeout); a deflated one's, zlib's (deflatedData).
 async function entryStream(file, entry) {
-  const data = (await entryData(file, entry)).stream();
-  if (entry.method === 8) return data.pipeThrough(new DecompressionStream('deflate-raw'));
-  if (entry.method === 0 && entry.packed === entry.size) return data;
+  if (entry.method === 8) return (await deflatedData(file, entry)).stream().pipeThrough(new DecompressionStream('gzip'));
+  if (entry.method === 0 && entry.packed === entry.size) return (await entryData(file, entry)).stream();
   throw new Error(ZIP_UNSUPPORTED);
 }
 
@@ -43,6 +43,17 @@ async function entryData(file, entry) {
   return file.slice(start, start + entry.packed);
 }
 
+// A deflated entry's data framed as gzip (a header before, the entry's CRC-32 and size mod 2^32
+// after): inflated as gzip, zlib checks the CRC-32 itself, far faster than a script could, and
+// fails the stream where the bytes are not those of the CRC. The slice is not copied.
+async function deflatedData(file, entry) {
+  const data = await entryData(file, entry);
+  const trailer = new DataView(new ArrayBuffer(8));
+  trailer.setUint32(0, entry.crc, true);
+  trailer.setUint32(4, entry.size % 4294967296, true);
+  return new Blob([GZIP_HEAD, data, trailer]);
+}
+
 // Inflating on another core: a worker inflates a ZIP's deflated entries in turn, each from its
 // slice of the file, while the page reads the text (inflating on the page's own thread, beside
 // the reading, costs a Takeout ZIP much of its speed). Resolves with null where no worker can be
@@ -50,8 +61,7 @@ async function entryData(file, entry) {
 function startInflating() {
   const inflating = { worker: null, url: '', heard: null };
   try {
-    inflating.url = URL.createObjectURL(new Blob(['(' + inflateInWorker + ')(' + READ_ROOM + ', ' + INFLATE_ROOMS + ');\n'],
-      { type: 'text/javascript' }));
+    inflating.url = URL.createObjectURL(new Blob([inflatingSource()], { type: 'text/javascript' }));
     inflating.worker = new Worker(inflating.url);
   } catch {
     stopInflating(inflating);
@@ -70,6 +80,12 @@ function startInflating() {
       inflating.heard?.({ able: false, broken: true });
     };
   });
+}
+
+// The worker's script: the functions it runs, then its own part, given its sizes.
+function inflatingSource() {
+  const functions = [inflateInWorker];
+  return functions.map(String).join('\n') + '\ninflateInWorker(' + [READ_ROOM, INFLATE_ROOMS] + ');\n';
 }
 
 function stopInflating(inflating) {
@@ -111,10 +127,10 @@ function inflatedReader(inflating, data) {
 }
 
 // Runs in the worker, made from its source: says first whether it can inflate ({ able }); then
-// inflates each entry's data it is sent ({ data }, a Blob) into rooms of `size` bytes, each sent
-// when full and at the entry's end ({ bytes, length, done }, the room transferred), and filled
-// again once the page hands it back ({ room }): with `count` rooms, it inflates no further ahead
-// of the page's reading. A stream that fails sends { broken }.
+// inflates each entry's data it is sent ({ data }, a Blob framed as gzip: deflatedData) into
+// rooms of `size` bytes, each sent when full and at the entry's end ({ bytes, length, done }, the
+// room transferred), and filled again once the page hands it back ({ room }): with `count` rooms,
+// it inflates no further ahead of the page's reading. A stream that fails sends { broken }.
 function inflateInWorker(size, count) {
   const rooms = Array.from({ length: count }, () => new ArrayBuffer(size));
   let freed = null;
@@ -123,7 +139,7 @@ function inflateInWorker(size, count) {
     return new Uint8Array(rooms.pop());
   };
   const inflate = async (data) => {
-    const reader = data.stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const reader = data.stream().pipeThrough(new DecompressionStream('gzip')).getReader();
     let [target, filled] = [await room(), 0];
     for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
       const bytes = piece.value;
