@@ -16,7 +16,7 @@ async function importFiles(files) {
   showProgress(run.job, '가져오기 진행', 0);
   try {
     await holding(importLock(run.job), async () => {
-      startDrafting();
+      startDrafting(Math.min(1, (navigator.hardwareConcurrency || 1) - 1));  // a helper shapes days beside the worker
       const units = await readFiles(run);
       el('import-amount').hidden = true;
       const outcome = await writeUnits(run, units);

@@ -70,11 +70,17 @@ async function prepareBatch(days) {
 }
 
 // The shapes and borrowed addresses (nearRecorded, with the addresses it numbers) of a batch's
-// days: from the worker, or made here.
+// days: from the worker, or made here. Where the phone recorded no place, there is nothing to
+// borrow: the shapes alone are drafted, a day by the worker and the next by its helper.
 async function shapeBatch(days) {
   const packed = days.map(({ date, columns: { ms, lat, lon } }) => ({ date, packed: { ms: ms.slice(), lat: lat.slice(), lon: lon.slice() } }));
-  const [answer, addresses] = [await shapeAndBorrow(packed), await elsewhere.addresses];
-  if (answer && addresses) return answer.map(({ shape, near }) => ({ shape, near: { ...near, addresses } }));
+  if ((await elsewhere.addresses)?.length === 0) {
+    const shapes = await Promise.all(packed.map((day) => askWorker(day, [day.packed.ms.buffer, day.packed.lat.buffer, day.packed.lon.buffer], true)));
+    if (shapes.every(Boolean)) return shapes.map((shape, k) => ({ shape, near: { ...nearRecorded(days[k].columns, { lat: [] }), addresses: [] } }));
+  } else {
+    const [answer, addresses] = [await shapeAndBorrow(packed), await elsewhere.addresses];
+    if (answer && addresses) return answer.map(({ shape, near }) => ({ shape, near: { ...near, addresses } }));
+  }
   elsewhere.recorded ??= recordedPlaces(await openDatabase());
   const recorded = await elsewhere.recorded;
   return days.map(({ date, columns }) => ({ shape: draftShape(date, unpackPoints(columns)),
