@@ -1,19 +1,8 @@
 /* ---- the archive writer ---- */
 
-// Writes ZIP archives as plain as the format allows: deflated entries with their CRC-32 and
-// sizes in both headers (no data descriptors), UTF-8 names, no extra fields, no comment.
-
-// CRC-32 as ZIP uses it (reflected polynomial 0xEDB88320), one entry per byte value.
-const CRC_TABLE = Int32Array.from({ length: 256 }, (_, n) => {
-  for (let k = 0; k < 8; k++) n = n & 1 ? 0xedb88320 ^ (n >>> 1) : n >>> 1;
-  return n;
-});
-
-function crc32(bytes) {
-  let c = -1;
-  for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-  return (c ^ -1) >>> 0;
-}
+// Writes ZIP archives as plain as the format allows: deflated entries with their CRC-32 (crc32,
+// beside the ZIP directory) and sizes in both headers (no data descriptors), UTF-8 names, no
+// extra fields, no comment.
 
 // The bytes are written straight into the stream: a Blob of a day's size would travel to the
 // browser's process and back, which costs several times the compression itself.

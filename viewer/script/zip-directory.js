@@ -5,6 +5,26 @@
 
 const END_SEARCH = 65557;                   // end record (22) + longest comment (65,535)
 
+// CRC-32 as ZIP uses it (reflected polynomial 0xEDB88320), one entry per byte value.
+const CRC_TABLE = Int32Array.from({ length: 256 }, (_, n) => {
+  for (let k = 0; k < 8; k++) n = n & 1 ? 0xedb88320 ^ (n >>> 1) : n >>> 1;
+  return n;
+});
+
+// The running CRC-32 `c` (begun at -1, ended by crcValue) over `bytes` too.
+function crcOver(c, bytes) {
+  for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return c;
+}
+
+function crcValue(c) {
+  return (c ^ -1) >>> 0;
+}
+
+function crc32(bytes) {
+  return crcValue(crcOver(-1, bytes));
+}
+
 // The end record must end exactly at the end of the bytes, comment included: where it starts in
 // `view`, or -1.
 function endRecordAt(view) {
@@ -15,8 +35,8 @@ function endRecordAt(view) {
   return -1;
 }
 
-// The entries of a central directory that begins `bytes`, each with its name, method, sizes and
-// local header's place, widened from ZIP64 extra fields; `names` decodes the names. Every record's
+// The entries of a central directory that begins `bytes`, each with its name, method, CRC-32, sizes
+// and local header's place, widened from ZIP64 extra fields; `names` decodes the names. Every record's
 // fixed part lies before `limit`, its name and extra field within `bytes`.
 function directoryEntries(bytes, total, names = new TextDecoder(), limit = bytes.byteLength) {
   const entries = [];
@@ -30,7 +50,7 @@ function directoryEntries(bytes, total, names = new TextDecoder(), limit = bytes
     const next = cursor + 46 + nameLength + extraLength + bytes.getUint16(cursor + 32, true);
     const entry = {
       name: names.decode(new Uint8Array(bytes.buffer, bytes.byteOffset + cursor + 46, nameLength)),
-      method: bytes.getUint16(cursor + 10, true), packed: bytes.getUint32(cursor + 20, true),
+      method: bytes.getUint16(cursor + 10, true), crc: bytes.getUint32(cursor + 16, true), packed: bytes.getUint32(cursor + 20, true),
       size: bytes.getUint32(cursor + 24, true), local: bytes.getUint32(cursor + 42, true),
     };
     widen(entry, bytes, cursor + 46 + nameLength, extraLength);

@@ -3,6 +3,7 @@
 // damaged and cut files, reading in pieces, the Takeout ZIP and stopping.
 import { testOnSharedPage as test, expect } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
+import { deflateRawSync } from 'node:zlib';
 import { zip } from '../../toolkit/zip.mjs';
 import { CUT_SHORT, UNKNOWN_KIND, NOT_UTF8, NO_TAKEOUT, MESSAGES, jsonFault, xmlFault, noTimedPoint } from '../../toolkit/page-texts.mjs';
 
@@ -556,6 +557,44 @@ test.describe('the Takeout ZIP', () => {
       ['a Records.json that is not Google\'s', gpxInside, `Error: ${UNKNOWN_KIND}`],
     ];
     for (const [name, file, error] of cases) expect((await read(page, file)).error, name).toBe(error);
+  });
+
+  // The page inflates the entries where no worker can be made, or the one made cannot inflate
+  // (its DecompressionStream taken away); where one can, it is the worker that inflates them.
+  test('inflated by a worker or, without one, by the page: the same points, the same faults (sizes and CRC-32 too)', async ({ page }) => {
+    const name = 'Takeout/위치 기록/Records.json';
+    const text = F.recordsText([at(C, T), at(A, T + MIN)]);
+    const length = Buffer.byteLength(text);
+    const files = [
+      ['sound', zip([{ name, data: text }, { name: 'Takeout/archive_browser.html', data: '<html></html>', store: true }])],
+      ['damaged deflated data', zip([{ name, data: 'x', raw: [0xff, 0xff] }])],
+      ['cut deflated data', zip([{ name, data: 'x', raw: deflateRawSync(text).subarray(0, 20) }])],
+      ['inflated beyond its size', zip([{ name, data: text, size: length - 1 }])],
+      ['inflated short of its size', zip([{ name, data: text, size: length + 1 }])],
+      ['not the bytes of its CRC-32', zip([{ name, data: text, crc: 0x12345678 }])],
+      ['stored, not the bytes of its CRC-32 (no worker is made for it)', zip([{ name, data: text, store: true, crc: 0x12345678 }]), false],
+    ];
+    const points = [heard({ lat: F.e7(C.lat) / 1e7, lon: F.e7(C.lon) / 1e7 }, T), heard({ lat: F.e7(A.lat) / 1e7, lon: F.e7(A.lon) / 1e7 }, T + MIN)];
+    const expected = { kind: 'google', skips: 0, progress: expect.any(Array), points };
+    const broken = `Error: ${MESSAGES.entry}`;
+    for (const [workers, made] of [['as they are', 1], ['none', 0], ['without DecompressionStream', 1]]) {
+      const results = [];
+      for (const [, file] of files) {
+        await page.evaluate((kind) => {
+          const Made = window.RealWorker ??= Worker;
+          window.workersMade = 0;
+          window.Worker = kind === 'none' ? undefined : function (url) {
+            window.workersMade += 1;
+            if (kind === 'as they are') return new Made(url);
+            const taken = `self.DecompressionStream = undefined; importScripts(${JSON.stringify(url)});`;
+            return new Made(URL.createObjectURL(new Blob([taken], { type: 'text/javascript' })));
+          };
+        }, workers);
+        const result = await read(page, file).finally(() => page.evaluate(() => { window.Worker = window.RealWorker; }));
+        results.push([result.error ?? result, await page.evaluate(() => window.workersMade)]);
+      }
+      expect(results, workers).toEqual(files.map(([, , deflated = true], k) => [k ? broken : expected, deflated ? made : 0]));
+    }
   });
 
   test('Google\'s location history among a ZIP\'s entries: Records.json and Semantic month files', async ({ page }) => {

@@ -358,19 +358,25 @@ for (const [what, name, data, says] of BAD) {
   });
 }
 
-test('cancelled while it reads, an import writes nothing; its progress says how far it read', async ({ page }) => {
-  await importDays(page, { [D1]: [point(D1, '08:00:00')] });
-  const before = await storedDays(page);
-  // Two hundred thousand points: long enough to be cancelled midway.
-  const points = Array.from({ length: 200000 }, (_, i) => ({ lat: 37.5 + i * 1e-7, lon: 127, ms: seoul(D2, '00:00:00') + i * 300 }));
-  await choose(page, 'long.gpx', F.gpxTrackText([points], { extras: false }));
-  await expect(page.locator('#import-amount')).toHaveText(/^\d+ \/ \d+ MB$/);
-  await page.getByRole('button', { name: '가져오기 취소' }).click();
-  await expect(page.locator('#status')).toHaveText(IMPORT_CANCELLED);
-  await expect(page.getByRole('button', { name: '가져오기 취소' })).toBeHidden();
-  expect(await storedDays(page)).toEqual(before);
-  expect(await countStored(page, 'staged')).toBe(0);
-});
+// Long enough to be cancelled midway: a track of two hundred thousand points, and a Takeout ZIP
+// of four hundred thousand (its entry inflated by a worker, which the cancel stops).
+const longTrack = (count) => Array.from({ length: count }, (_, i) => ({ lat: 37.5 + i * 1e-7, lon: 127, ms: seoul(D2, '00:00:00') + i * 300 }));
+for (const [what, name, data] of [
+  ['a GPX track', 'long.gpx', () => F.gpxTrackText([longTrack(200000)], { extras: false })],
+  ['a Takeout ZIP', 'takeout.zip', () => zip([{ name: 'Takeout/위치 기록/Records.json', data: F.recordsText(longTrack(400000)) }])],
+]) {
+  test(`cancelled while it reads ${what}, an import writes nothing; its progress says how far it read`, async ({ page }) => {
+    await importDays(page, { [D1]: [point(D1, '08:00:00')] });
+    const before = await storedDays(page);
+    await choose(page, name, data());
+    await expect(page.locator('#import-amount')).toHaveText(/^\d+ \/ \d+ MB$/);
+    await page.getByRole('button', { name: '가져오기 취소' }).click();
+    await expect(page.locator('#status')).toHaveText(IMPORT_CANCELLED);
+    await expect(page.getByRole('button', { name: '가져오기 취소' })).toBeHidden();
+    expect(await storedDays(page)).toEqual(before);
+    expect(await countStored(page, 'staged')).toBe(0);
+  });
+}
 
 test('a file whose text() and arrayBuffer() refuse is imported from its stream alone', async ({ page }) => {
   const text = F.recordsText([at(A, D1, '07:00:00'), at(B, D1, '07:30:00')]);

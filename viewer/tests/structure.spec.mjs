@@ -208,31 +208,34 @@ async function workerGlobals() {
   return names;
 }
 
-// The worker's script is made of the functions and constants draftingSource() lists: a name
-// missing from the list would make the worker throw, and the page draft on its own thread.
-test('the drafting worker\'s list is closed: each listed function reads only what is listed or a worker has', async ({ page }) => {
+// Each worker's script is made of the functions and constants its source function lists
+// (draftingSource(), inflatingSource()): a name missing from the list would make the worker throw,
+// and the page do the work on its own thread.
+test('the workers\' lists are closed: each listed function reads only what is listed or a worker has', async ({ page }) => {
   const declared = new Map(parts.flatMap((part) => part.body).flatMap((node) => (node.type === 'FunctionDeclaration'
     ? [[node.id.name, node]] : node.type === 'VariableDeclaration' ? node.declarations.map((d) => [d.id.name, d]) : [])));
-  const source = declared.get('draftingSource');
-  const listOf = (name) => source.body.body.flatMap((s) => s.declarations ?? []).find((d) => d.id.name === name).init;
-  const constants = listOf('constants').properties.map((p) => p.key.name);
-  const functions = listOf('functions').elements.map((e) => e.name);
-  expect(functions).toContain('draftInWorker');
   await page.goto('/not-the-page');
   const globals = new Set(await page.evaluate(workerGlobals));
   expect(globals).toContain('postMessage');
+  for (const [sourceName, own] of [['draftingSource', 'draftInWorker'], ['inflatingSource', 'inflateInWorker']]) {
+    const source = declared.get(sourceName);
+    const listOf = (name) => source.body.body.flatMap((s) => s.declarations ?? []).find((d) => d.id.name === name)?.init;
+    const constants = listOf('constants')?.properties.map((p) => p.key.name) ?? [];
+    const functions = listOf('functions').elements.map((e) => e.name);
+    expect(functions, sourceName).toContain(own);
 
-  const listed = new Set([...constants, ...functions]);
-  const faults = [];
-  for (const name of functions) {
-    const fn = declared.get(name);
-    if (fn?.type !== 'FunctionDeclaration') faults.push(`${name} is not a function of the page`);
-    else for (const free of freeNames(fn)) if (!listed.has(free) && !globals.has(free)) faults.push(`${name} reads ${free}`);
+    const listed = new Set([...constants, ...functions]);
+    const faults = [];
+    for (const name of functions) {
+      const fn = declared.get(name);
+      if (fn?.type !== 'FunctionDeclaration') faults.push(`${name} is not a function of the page`);
+      else for (const free of freeNames(fn)) if (!listed.has(free) && !globals.has(free)) faults.push(`${name} reads ${free}`);
+    }
+    // A constant crosses as JSON text: it must be written in literals that JSON keeps.
+    const literal = (node) => (node.type === 'Literal' && !node.regex) || (node.type === 'ArrayExpression' && node.elements.every(literal))
+      || (node.type === 'ObjectExpression' && node.properties.every((p) => p.type === 'Property' && !p.computed && literal(p.value)))
+      || (node.type === 'UnaryExpression' && node.operator === '-' && literal(node.argument));
+    for (const name of constants) if (!declared.get(name)?.init || !literal(declared.get(name).init)) faults.push(`${name} is no constant JSON keeps`);
+    expect(faults, sourceName).toEqual([]);
   }
-  // A constant crosses as JSON text: it must be written in literals that JSON keeps.
-  const literal = (node) => (node.type === 'Literal' && !node.regex) || (node.type === 'ArrayExpression' && node.elements.every(literal))
-    || (node.type === 'ObjectExpression' && node.properties.every((p) => p.type === 'Property' && !p.computed && literal(p.value)))
-    || (node.type === 'UnaryExpression' && node.operator === '-' && literal(node.argument));
-  for (const name of constants) if (!declared.get(name)?.init || !literal(declared.get(name).init)) faults.push(`${name} is no constant JSON keeps`);
-  expect(faults).toEqual([]);
 });

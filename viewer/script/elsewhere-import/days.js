@@ -52,21 +52,19 @@ function appendPieces(target, pieces) {
   return named;
 }
 
-// Each part is staged in arrays of its own, made about a chunk's points at a time.
+// Each part is staged in arrays of its own, made as the staging puts it (stageParts), numbered
+// in the order the points were read.
 async function stageBuffer(gathered, buffer) {
-  const parts = [];
-  let copied = 0;
-  for (const { date, pieces } of await partsOf(buffer)) {
+  const dated = await partsOf(buffer);
+  const first = gathered.parts;
+  gathered.parts += dated.length;
+  for (const { date, pieces } of dated) gathered.counts.set(date, (gathered.counts.get(date) ?? 0) + pointsOf(pieces));
+  return stageParts(dated.length, (k) => {
+    const { date, pieces } = dated[k];
     const part = newBuffer(pointsOf(pieces));
     const named = appendPieces(part, pieces);
-    parts.push({ job: gathered.job, part: gathered.parts++, date, ms: part.ms, lat: part.lat, lon: part.lon, named });
-    gathered.counts.set(date, (gathered.counts.get(date) ?? 0) + part.n);
-    copied += part.n;
-    if (copied < CHUNK_POINTS) continue;
-    copied = 0;
-    await nextTask();
-  }
-  return stageParts(parts);
+    return { job: gathered.job, part: first + k, date, ms: part.ms, lat: part.lat, lon: part.lon, named };
+  }, (k) => pointsOf(dated[k].pieces) / STAGE_SHARE);
 }
 
 // Staged parts ({ date, ms, lat, lon, named }) as pieces, by date.

@@ -14,6 +14,9 @@ const elsewhere = {
 };
 const BUFFER_POINTS = 1 << 21;  // points held in memory (48 MiB); past them, what is read is staged in the store
 const BATCH_POINTS = 100000;    // points of the days written in one transaction (a longer day alone)
+// A turn of staging a buffer (inTurns) puts this many times the points a turn of writing days
+// does: copying and putting columns costs far less, and a buffer staged sooner is let go sooner.
+const STAGE_SHARE = 8;
 const IMPORTED_FROM = { google: 'Google 타임라인에서 ', gpx: 'GPX 파일에서 ', kml: 'KML 파일에서 ', geojson: 'GeoJSON 파일에서 ' };
 // A failure after some days were written: each is whole, and the same file again does the rest.
 const PARTLY = ' 가져온 날의 일부는 저장되었습니다. 같은 파일을 다시 가져오면 나머지를 가져옵니다.';

@@ -18,14 +18,14 @@ function isZipHead(head) {
 async function readFileText(stream, size, sink, signal) {
   const progress = pacedProgress(sink, size);
   let done = 0;
-  const kind = await readText(stream, sink, signal, FILE_UNREADABLE, (bytes) => progress(done += bytes));
+  const kind = await readText(pieceReader(stream), sink, signal, FILE_UNREADABLE, (bytes) => progress(done += bytes.length));
   progress(size, true);
   return kind;
 }
 
 // A Takeout ZIP: every Records.json in it, then its Semantic month files, oldest first, each
-// inflated as a stream from its entry; nothing else in it is read. A ZIP of neither is another
-// reader's.
+// inflated as a stream from its entry (by a worker, where one can be made: startInflating);
+// nothing else in it is read. A ZIP of neither is another reader's.
 async function readTakeout(file, sink, signal) {
   const entries = (await listZip(file)).filter((entry) => isTakeoutName(entry.name));
   stopIfAborted(signal);
@@ -34,18 +34,30 @@ async function readTakeout(file, sink, signal) {
   const months = entries.filter((entry) => isSemanticName(entry.name)).sort((a, b) => monthKey(a.name) - monthKey(b.name));
   const total = entries.reduce((sum, entry) => sum + entry.packed, 0);
   const progress = pacedProgress(sink, total);
-  let before = 0;
-  for (const entry of [...records, ...months]) {
-    let inflated = 0;
-    const counted = (bytes) => {
-      inflated += bytes;
-      if (inflated > entry.size) throw new Error(ZIP_ENTRY_BROKEN);
-      progress(before + entry.packed * (inflated / entry.size));
-    };
-    const kind = await readText(await entryStream(file, entry), sink, signal, ZIP_ENTRY_BROKEN, counted);
-    if (inflated !== entry.size) throw new Error(ZIP_ENTRY_BROKEN);
-    if (kind !== 'google') throw new Error(UNKNOWN_KIND);
-    before += entry.packed;
+  const inflating = entries.some((entry) => entry.method === 8) ? await startInflating() : null;
+  try {
+    stopIfAborted(signal);
+    let before = 0;
+    for (const entry of [...records, ...months]) {
+      // zlib checks a deflated entry's CRC-32 as it inflates it (deflatedData); a stored one's is
+      // checked here.
+      const stored = entry.method === 0;
+      let [inflated, crc] = [0, -1];
+      const counted = (bytes) => {
+        inflated += bytes.length;
+        if (inflated > entry.size) throw new Error(ZIP_ENTRY_BROKEN);
+        if (stored) crc = crcOver(crc, bytes);
+        progress(before + entry.packed * (inflated / entry.size));
+      };
+      const reader = entry.method === 8 && inflating?.worker ? inflatedReader(inflating, await deflatedData(file, entry))
+        : pieceReader(await entryStream(file, entry));
+      const kind = await readText(reader, sink, signal, ZIP_ENTRY_BROKEN, counted);
+      if (inflated !== entry.size || (stored && crcValue(crc) !== entry.crc)) throw new Error(ZIP_ENTRY_BROKEN);
+      if (kind !== 'google') throw new Error(UNKNOWN_KIND);
+      before += entry.packed;
+    }
+  } finally {
+    stopInflating(inflating);
   }
   progress(total, true);
   return 'google';
@@ -65,12 +77,12 @@ function monthKey(name) {
   return Number(year) * 12 + MONTH_NAMES.indexOf(month);
 }
 
-// Decodes a byte stream as strict UTF-8 and feeds its text to the reader its first character
-// calls for, a slice of bytes at a time (a stream's piece may be megabytes); the page gets a turn
-// whenever a run has gone on TASK_MS. `broken` is the message for a stream that fails (a file
-// gone, a damaged deflate stream).
-async function readText(stream, sink, signal, broken, counted) {
-  const reader = pieceReader(stream);
+// Decodes a stream's bytes (from its reader, pieceReader) as strict UTF-8 and feeds its text to
+// the reader its first character calls for, a slice of bytes at a time (a stream's piece may be
+// megabytes); the page gets a turn whenever a run has gone on TASK_MS. `counted` hears each
+// piece's bytes first. `broken` is the message for a stream that fails (a file gone, a damaged
+// deflate stream).
+async function readText(reader, sink, signal, broken, counted) {
   const cancel = () => reader.cancel().catch(() => {});
   signal?.addEventListener('abort', cancel);
   const decoder = new TextDecoder('utf-8', { fatal: true });
@@ -78,7 +90,7 @@ async function readText(stream, sink, signal, broken, counted) {
   try {
     for (let piece = await readPiece(reader, broken); !piece.done; piece = await readPiece(reader, broken)) {
       stopIfAborted(signal);
-      counted(piece.value.length);
+      counted(piece.value);
       for (let at = 0; at < piece.value.length; at += BYTE_SLICE) {
         feedText(state, sink, decodeUtf8(decoder, piece.value.subarray(at, at + BYTE_SLICE), true));
         await giveTurn(state, signal);

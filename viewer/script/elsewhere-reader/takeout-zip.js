@@ -26,16 +26,143 @@ async function zip64Directory(file, at, limit) {
   return { count: u64(record, 32), size: u64(record, 40), at: u64(record, 48), limit: at };
 }
 
-// An entry's data as a stream of its inflated bytes.
+// An entry's data as a stream of its inflated bytes. A stored entry's CRC-32 is its reader's to
+// check (readTakeout); a deflated one's, zlib's (deflatedData).
 async function entryStream(file, entry) {
+  if (entry.method === 8) return (await deflatedData(file, entry)).stream().pipeThrough(new DecompressionStream('gzip'));
+  if (entry.method === 0 && entry.packed === entry.size) return (await entryData(file, entry)).stream();
+  throw new Error(ZIP_UNSUPPORTED);
+}
+
+// An entry's stored bytes, as a slice of the file, after its local header.
+async function entryData(file, entry) {
   const head = entry.local + 30 <= file.size ? await bytesOf(file, entry.local, entry.local + 30) : null;
   if (!head || head.getUint32(0, true) !== 0x04034b50) throw new Error(ZIP_ENTRY_BROKEN);
   const start = entry.local + 30 + head.getUint16(26, true) + head.getUint16(28, true);
   if (start + entry.packed > file.size) throw new Error(ZIP_ENTRY_BROKEN);
-  const data = file.slice(start, start + entry.packed).stream();
-  if (entry.method === 8) return data.pipeThrough(new DecompressionStream('deflate-raw'));
-  if (entry.method === 0 && entry.packed === entry.size) return data;
-  throw new Error(ZIP_UNSUPPORTED);
+  return file.slice(start, start + entry.packed);
+}
+
+// A deflated entry's data framed as gzip (a header before, the entry's CRC-32 and size mod 2^32
+// after): inflated as gzip, zlib checks the CRC-32 itself, far faster than a script could, and
+// fails the stream where the bytes are not those of the CRC. The slice is not copied.
+async function deflatedData(file, entry) {
+  const data = await entryData(file, entry);
+  const trailer = new DataView(new ArrayBuffer(8));
+  trailer.setUint32(0, entry.crc, true);
+  trailer.setUint32(4, entry.size % 4294967296, true);
+  return new Blob([GZIP_HEAD, data, trailer]);
+}
+
+// Inflating on another core: a worker inflates a ZIP's deflated entries in turn, each from its
+// slice of the file, while the page reads the text (inflating on the page's own thread, beside
+// the reading, costs a Takeout ZIP much of its speed). Resolves with null where no worker can be
+// made or it cannot inflate: the page then inflates the entries itself.
+function startInflating() {
+  const inflating = { worker: null, url: '', heard: null };
+  try {
+    inflating.url = URL.createObjectURL(new Blob([inflatingSource()], { type: 'text/javascript' }));
+    inflating.worker = new Worker(inflating.url);
+  } catch {
+    stopInflating(inflating);
+    return Promise.resolve(null);
+  }
+  return new Promise((resolve) => {
+    inflating.heard = ({ able }) => {
+      if (!able) stopInflating(inflating);
+      resolve(able ? inflating : null);
+    };
+    inflating.worker.onmessage = ({ data }) => inflating.heard?.(data);
+    // Before its first word, the worker's script failed: no worker; after, the entry it was
+    // inflating is broken.
+    inflating.worker.onerror = (event) => {
+      event.preventDefault();
+      inflating.heard?.({ able: false, broken: true });
+    };
+  });
+}
+
+// The worker's script: the functions it runs, then its own part, given its sizes.
+function inflatingSource() {
+  const functions = [inflateInWorker];
+  return functions.map(String).join('\n') + '\ninflateInWorker(' + [READ_ROOM, INFLATE_ROOMS] + ');\n';
+}
+
+function stopInflating(inflating) {
+  if (!inflating) return;
+  inflating.worker?.terminate();
+  if (inflating.url) URL.revokeObjectURL(inflating.url);
+  Object.assign(inflating, { worker: null, url: '', heard: null });
+}
+
+// An entry's inflated bytes as the worker sends them, read as a stream is (pieceReader): each
+// piece goes back to the worker, to be filled again, when the next is asked for (its text is
+// decoded by then). Cancelled before its end, the worker is stopped.
+function inflatedReader(inflating, data) {
+  const arrived = [];
+  let [wake, given, ended] = [null, null, false];
+  inflating.heard = (message) => {
+    arrived.push(message);
+    wake?.();
+  };
+  inflating.worker.postMessage({ data });
+  return {
+    async read() {
+      if (given) inflating.worker?.postMessage({ room: given }, [given]);
+      given = null;
+      while (!ended && !arrived.length) await new Promise((resolve) => { wake = resolve; });
+      if (ended) return { done: true, value: undefined };
+      const { bytes, length, done, broken } = arrived.shift();
+      if (broken) throw new Error(ZIP_ENTRY_BROKEN);
+      [given, ended] = [bytes, done];
+      return { done: false, value: new Uint8Array(bytes, 0, length) };
+    },
+    cancel() {
+      if (!ended) stopInflating(inflating);
+      ended = true;
+      wake?.();
+      return Promise.resolve();
+    },
+  };
+}
+
+// Runs in the worker, made from its source: says first whether it can inflate ({ able }); then
+// inflates each entry's data it is sent ({ data }, a Blob framed as gzip: deflatedData) into
+// rooms of `size` bytes, each sent when full and at the entry's end ({ bytes, length, done }, the
+// room transferred), and filled again once the page hands it back ({ room }): with `count` rooms,
+// it inflates no further ahead of the page's reading. A stream that fails sends { broken }.
+function inflateInWorker(size, count) {
+  const rooms = Array.from({ length: count }, () => new ArrayBuffer(size));
+  let freed = null;
+  const room = async () => {
+    while (!rooms.length) await new Promise((resolve) => { freed = resolve; });
+    return new Uint8Array(rooms.pop());
+  };
+  const inflate = async (data) => {
+    const reader = data.stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+    let [target, filled] = [await room(), 0];
+    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+      const bytes = piece.value;
+      for (let at = 0; at < bytes.length;) {
+        const n = Math.min(bytes.length - at, size - filled);
+        target.set(n === bytes.length ? bytes : bytes.subarray(at, at + n), filled);
+        [at, filled] = [at + n, filled + n];
+        if (filled < size) continue;
+        self.postMessage({ bytes: target.buffer, length: filled, done: false }, [target.buffer]);
+        [target, filled] = [await room(), 0];
+      }
+    }
+    self.postMessage({ bytes: target.buffer, length: filled, done: true }, [target.buffer]);
+  };
+  self.onmessage = ({ data: { data, room: given } }) => {
+    if (!given) {
+      inflate(data).catch(() => self.postMessage({ broken: true }));
+      return;
+    }
+    rooms.push(given);
+    freed?.();
+  };
+  self.postMessage({ able: typeof DecompressionStream === 'function' });
 }
 
 async function bytesOf(file, from, to) {

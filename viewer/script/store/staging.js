@@ -23,9 +23,12 @@ function inTurns(tx, name, count, work, share = () => 1) {
   from(0);
 }
 
-function stageParts(parts) {
+// `count` parts staged in one transaction, each made as it is put (partAt(k), of share(k)
+// points): only those of one turn are held at once, and they are gone before the page's memory
+// keeps them long.
+function stageParts(count, partAt, share) {
   return stash([STAGED], (tx) => {
-    inTurns(tx, STAGED, parts.length, (k) => tx.objectStore(STAGED).put(parts[k]), (k) => parts[k].ms.length);
+    inTurns(tx, STAGED, count, (k) => tx.objectStore(STAGED).put(partAt(k)), share);
   });
 }
 
