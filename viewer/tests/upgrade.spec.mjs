@@ -213,6 +213,8 @@ test('a store the third version wrote keeps every day and all it knew; its spots
   await page.locator('#rows tr').first().getByRole('button').click();
   await page.locator('#detail').getByRole('button', { name: '이곳에 있었던 날' }).click();
   await expect(page.locator('#visits-count')).toHaveText(beginning(visitsLine(100, 450, '')));
+  // The first days are listed with the first line, the others a frame later.
+  await expect(page.locator('#visit-days button')).toHaveCount(450);
   const shown = await page.locator('#visit-days button').allTextContents();
   expect(shown.map((text) => text.slice(0, 10))).toEqual(['2024-01-01', ...list.filter((_, k) => k % 2 === 0 && k !== 4).map((d) => d.date).reverse()]);
   expect(shown[0]).toBe(visitDay('2024-01-01', '07:00', '07:05', '5분'));
