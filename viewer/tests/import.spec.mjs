@@ -73,11 +73,15 @@ test('a progress bar beside the status line advances while an import runs and go
   const shown = async () => (await changes.seen()).map((c) => (c.hidden ? 'hidden' : c.value));
   const bar = page.getByRole('progressbar', { name: '가져오기 진행' });
   await expect(bar).toBeHidden();
-  // Long enough (most of a second) for the bar to move a few times: it moves at most five
-  // times a second, since each change is a frame to render.
+  // Long enough for the bar to move a few times: it moves at most five times a second, since
+  // each change is a frame to render. A fast computer imports this archive in a fifth of a
+  // second, so the page runs at a quarter of its speed while it does.
   const good = zip(await archiveEntries(dates('2024-03-01', 30), { count: 1500, seed: 5 }));
+  const devtools = await page.context().newCDPSession(page);
+  await devtools.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await choose(page, write('thirty.zip', good));
-  await expect(page.locator('#status')).toHaveText(imported(30));
+  await expect(page.locator('#status')).toHaveText(imported(30), { timeout: 20_000 });
+  await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await expect(bar).toBeHidden();
   const seen = await shown();
   const values = seen.filter((v) => v !== 'hidden');
