@@ -44,18 +44,33 @@ function spanOf(key) {
   return { row: Math.floor(number / TILE_ROW) * side, column: (number % TILE_ROW) * side, side };
 }
 
-function seoulMidnight(date) {
-  return Date.parse(date + 'T00:00:00+09:00');
+// Days since 1970-01-01 of a YYYY-MM-DD date.
+function dayNumber(date) {
+  return Date.parse(date + 'T00:00:00Z') / 86400000;
+}
+
+// The YYYY-MM-DD date of a day's number, counted in whole numbers (the proleptic Gregorian
+// calendar, as Date has it) rather than through a Date: the days at a spot name thousands at once.
+function dateOf(day) {
+  const z = day + 719468;                       // days since 0000-03-01
+  const era = Math.floor(z / 146097);           // 400-year eras
+  const inEra = z - era * 146097;
+  const year = Math.floor((inEra - Math.floor(inEra / 1460) + Math.floor(inEra / 36524) - Math.floor(inEra / 146096)) / 365);
+  const inYear = inEra - (365 * year + Math.floor(year / 4) - Math.floor(year / 100));
+  const fromMarch = Math.floor((5 * inYear + 2) / 153);
+  const date = inYear - Math.floor((153 * fromMarch + 2) / 5) + 1;
+  const month = fromMarch < 10 ? fromMarch + 3 : fromMarch - 9;
+  const full = year + era * 400 + (month <= 2 ? 1 : 0);
+  return String(full).padStart(4, '0') + (month < 10 ? '-0' : '-') + month + (date < 10 ? '-0' : '-') + date;
 }
 
 // The instants of a date's sections count seconds from an hour before its Seoul midnight (so that
-// none is below it, even on a day of summer time).
+// none is below it, even on a day of summer time); by the date's day number, Seoul's midnight is
+// nine hours before that day's in UTC.
 function sectionBase(date) {
-  return seoulMidnight(date) - 3600000;
+  return sectionBaseOfDay(dayNumber(date));
 }
 
-// The same for a date by its day's number (days since 1970-01-01): Seoul's midnight is nine hours
-// before that day's in UTC.
 function sectionBaseOfDay(day) {
   return day * 86400000 - 32400000 - 3600000;
 }

@@ -10,7 +10,7 @@ function draftingSource() {
   const constants = { GAP_MS, EARTH_RADIUS, STAY_RADIUS, STAY_MS, MIN_RANK, DB_NAME, DAYS, DIGESTS, HIDDEN, SOURCE_NAMES,
     BORROW_METRES, FEW_PLACES, NOT_NEAR, SPOT_CELLS, TILE_CELLS, TILE_ROW, SPOT_GAP, SPOT_UNIT, BLOCK_TILES, BLOCK_POINTS, NEAR_STEPS };
   const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
-    cellRow, cellColumn, tileOf, blockOf, spanOf, seoulMidnight, sectionBase, spotsOf, spotRun, placeBytes, putNumber, cellStepCode,
+    cellRow, cellColumn, tileOf, blockOf, spanOf, dayNumber, sectionBase, sectionBaseOfDay, spotsOf, spotRun, placeBytes, putNumber, cellStepCode,
     stayCentres, draftCells,
     addressKey, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,

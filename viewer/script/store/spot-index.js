@@ -11,30 +11,10 @@ const SPOT_FACT = 'spots';
 const TILE_RECORD_BYTES = 16384;  // a block's sections of one write past this go into records by tile
 const TURN_MS = 30;               // the longest run of making records before the page gets a turn
 
-// Days since 1970-01-01 of a YYYY-MM-DD date.
-function dayNumber(date) {
-  return Date.parse(date + 'T00:00:00Z') / 86400000;
-}
-
 // The part a date's cells are in (0: none), by the date or its day number.
 function partOf(fact, date) {
   const k = (typeof date === 'number' ? date : dayNumber(date)) - fact.first;
   return k >= 0 && k < fact.parts.length ? fact.parts[k] : 0;
-}
-
-// The YYYY-MM-DD date of a day's number, counted in whole numbers (the proleptic Gregorian
-// calendar, as Date has it) rather than through a Date: the days at a spot name thousands at once.
-function dateOf(day) {
-  const z = day + 719468;                       // days since 0000-03-01
-  const era = Math.floor(z / 146097);           // 400-year eras
-  const inEra = z - era * 146097;
-  const year = Math.floor((inEra - Math.floor(inEra / 1460) + Math.floor(inEra / 36524) - Math.floor(inEra / 146096)) / 365);
-  const inYear = inEra - (365 * year + Math.floor(year / 4) - Math.floor(year / 100));
-  const fromMarch = Math.floor((5 * inYear + 2) / 153);
-  const date = inYear - Math.floor((153 * fromMarch + 2) / 5) + 1;
-  const month = fromMarch < 10 ? fromMarch + 3 : fromMarch - 9;
-  const full = year + era * 400 + (month <= 2 ? 1 : 0);
-  return String(full).padStart(4, '0') + (month < 10 ? '-0' : '-') + month + (date < 10 ? '-0' : '-') + date;
 }
 
 // The spot book of a write transaction: put(date, cells) makes the cells of the date's record
