@@ -75,7 +75,7 @@ async function loadDay() {
     const date = shown.chosen;
     readOptions();
     labelToggle();
-    const { found, book, raw, added, sources = null } = await shown.half.fetch(date);
+    const { found, book, raw, added, sources = null } = await shown.half.fetch(date, () => id === shown.requestId);
     if (id !== shown.requestId) return;
     if (found === null) fail('기록 파일을 확인해 주세요.');
     shown.hostText = raw;
@@ -88,9 +88,10 @@ async function loadDay() {
   }
 }
 
-// The day's points and its workbook, from the day store.
-async function storedDay(date) {
-  const day = date ? await getDay(date) : undefined;
+// The day's points and its workbook, from the day store; none is read for a refresh that a newer
+// one overtook (`current()`), as when an import's write is told just before it shows its newest day.
+async function storedDay(date, current) {
+  const day = date ? await getDay(date, current) : undefined;
   if (!day) return { found: [], book: null };
   return { found: day.points, book: day.workbook || null, sources: day.sources };
 }
