@@ -43,8 +43,8 @@ async function fingerprint(...parts) {
 
 // Reads a record archive in memory and returns its day records, or throws with one message.
 // progress(share) hears how much of the work is done, from 0 to 1: the share of its days made.
-// offer(day, print) is handed each day made, as
-// soon as its route file is found sound, with the promise of its fingerprint. `known(first,
+// offer(day, print) is handed each day made, as soon as its route file is found sound, with the
+// promise of its fingerprint. `known(first,
 // last)`, the stored digests' prints by date from one date to another (printsBetween), lets a day
 // of the phone's whose stored fingerprint is that of its entries be known from their deflated
 // bytes alone: it is not inflated, parsed or checked again (the same bytes, declared alike, were
@@ -54,6 +54,7 @@ async function fingerprint(...parts) {
 async function readArchive(file, progress = () => {}, offer = () => {}, known = null, named = () => {}) {
   if (!file || file.size > MAX_ARCHIVE) fail('50 MB 이하의 기록 ZIP을 선택해 주세요.');
   const inflating = startArchiveInflating(file);
+  let kept = null;
   try {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const view = new DataView(bytes.buffer);
@@ -62,10 +63,11 @@ async function readArchive(file, progress = () => {}, offer = () => {}, known = 
     const { entries, failure } = keptEntries(bytes, view, end);
     const hashes = new Map(entries.map(({ name, data, method, size }) => [name, entryHash(data, method, size)]));
     const same = await sameDays(entries, hashes, known);
-    const kept = inflateEntries(entries, same, await inflating.able);
+    kept = inflateEntries(entries, same, await inflating.able);
     try {
       if (failure) throw failure;
       const days = await pairDays(entries, kept.bytes, hashes, same, progress, offer);
+      await kept.done;  // a workbook without its route file is inflated too
       if (kept.bytes.has(NAMED_ENTRY)) named(namedIn(await kept.bytes.get(NAMED_ENTRY)));
       return days;
     } catch (error) {
@@ -76,6 +78,7 @@ async function readArchive(file, progress = () => {}, offer = () => {}, known = 
     }
   } finally {
     inflating.stop();
+    kept?.stop();
   }
 }
 
@@ -133,7 +136,7 @@ async function sameDays(entries, hashes, known) {
 // (`worker`, from startArchiveInflating), each handed over as soon as it is, a route file's as
 // its text (or its failure to decode), so that the page checks the first days while the others
 // inflate; else by the page. `done` settles once all are inflated, or fails as the first that
-// does not inflate, and so do those after it.
+// does not inflate, and so do those after it; stop() ends the inflating where it goes on.
 function inflateEntries(entries, same, worker) {
   const kept = entries.filter(({ name }) => name.startsWith('imported/') || !same.has(dayOf(name)));
   const deflated = kept.filter(({ method }) => method === 8);
@@ -145,26 +148,29 @@ function inflateEntries(entries, same, worker) {
   const done = new Promise((resolve, reject) => { finish = { resolve, reject }; });
   done.catch(() => {});  // found where it is awaited
   // The next entry's bytes or text (`out`), or its text's failure (`undecoded`); or its failure to
-  // inflate (`error`), which is that of every one after it too.
+  // inflate (`error`), which is that of every one after it too. Whether more are wanted.
   const settle = ({ out, undecoded, error }) => {
-    if (told === waiting.length) return;
+    if (told === waiting.length) return false;
     if (error) {
       for (const answer of waiting.splice(told)) answer.reject(error);
-      return finish.reject(error);
+      finish.reject(error);
+      return false;
     }
     const answer = waiting[told];
     waiting[told++] = null;  // its bytes go with the day made of them
     if (undecoded) answer.reject(undecoded);
     else answer.resolve(out);
     if (told === waiting.length) finish.resolve();
+    return told < waiting.length;
   };
   if (!waiting.length) finish.resolve();
   else if (worker) worker.inflate(deflated, settle, () => inflateOnPage(deflated, told, settle));
   else inflateOnPage(deflated, 0, settle);
-  return { bytes, done };
+  return { bytes, done, stop: () => waiting.splice(told) };
 }
 
-// The deflated entries from the k-th on inflated by the page, one after another.
+// The deflated entries from the k-th on inflated by the page, one after another, while they are
+// wanted (settle).
 async function inflateOnPage(deflated, k, settle) {
   for (const { data, size } of deflated.slice(k)) {
     let out;
@@ -173,7 +179,7 @@ async function inflateOnPage(deflated, k, settle) {
     } catch (error) {
       return settle({ error });
     }
-    settle({ out });
+    if (!settle({ out })) return;
     // Inflating goes on in promise callbacks, which the page cannot paint between.
     await nextTask();
   }

@@ -278,6 +278,7 @@ test('inflated by a worker or, without one, by the page: the same days, the same
     ['invalid JSON, then an entry inflated beyond its size', zip([route(D, { data: '{' }), book(D), route(D2), book(D2, { size: 3 })])],
     ['a route file without its workbook, then one that does not inflate', zip([route(D), route(D2), book(D2, damaged)])],
     ['a sound day, then a route file that is not sound', zip([...day(D), route(D2, { data: routeText(D2, []) }), book(D2)])],
+    ['a sound day, then a workbook without its route file that does not inflate', zip([...day(D), book(D2, damaged)])],
   ];
   const outcomes = {};
   for (const workers of ['as they are', 'none', 'without DecompressionStream']) {
@@ -289,10 +290,10 @@ test('inflated by a worker or, without one, by the page: the same days, the same
   expect(outcomes.none.made).toBe(0);
   expect(outcomes['as they are'].read).toEqual(outcomes.none.read);
   expect(outcomes['without DecompressionStream'].read).toEqual(outcomes.none.read);
-  const [sound, workbook, short, bomb, utf8, utf8First, json, noBook, unsound] = outcomes['as they are'].read;
+  const [sound, workbook, short, bomb, utf8, utf8First, json, noBook, unsound, orphan] = outcomes['as they are'].read;
   expect(sound.days.map((d) => [d.date, d.points])).toEqual([[D, twoPoints(D)], [D2, twoPoints(D2)]]);
-  for (const outcome of [workbook, utf8First, noBook]) expect(outcome.error.name).toBe('TypeError');
-  expect(workbook.error).toEqual(utf8First.error);
+  for (const outcome of [workbook, utf8First, noBook, orphan]) expect(outcome.error).toEqual(workbook.error);
+  expect(workbook.error.name).toBe('TypeError');
   expect(utf8.error.name).toBe('TypeError');
   expect(utf8.error).not.toEqual(workbook.error);
   for (const outcome of [short, bomb, json]) expect(outcome).toMatchObject({ error: { message: M.length } });
