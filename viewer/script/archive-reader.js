@@ -324,7 +324,7 @@ async function pairDays(entries, kept, hashes, same, progress, offer) {
       days.push({ date: dayOf(name), same: true });
       continue;
     }
-    const file = JSON.parse(textOf(await kept.get(name)));
+    const file = JSON.parse(entryText(await kept.get(name)));
     if (!checkRoute(file, name)) fail('이동 기록 형식이 올바르지 않습니다.');
     const bookName = 'excel/Wayloom_' + file.date + '.xlsx';
     const book = await kept.get(bookName);
@@ -343,7 +343,7 @@ async function pairDays(entries, kept, hashes, same, progress, offer) {
   // one is kept, as an import keeps it.
   const phones = new Set(days.map((day) => day.date));
   for (const name of imported) {
-    const file = JSON.parse(textOf(await kept.get(name)));
+    const file = JSON.parse(entryText(await kept.get(name)));
     if (!checkImported(file, name)) fail('이동 기록 형식이 올바르지 않습니다.');
     kept.delete(name);
     if (phones.has(file.date)) continue;
@@ -361,6 +361,6 @@ async function pairDays(entries, kept, hashes, same, progress, offer) {
 }
 
 // A JSON entry's text: as the worker decoded it, or decoded here from its bytes.
-function textOf(entry) {
+function entryText(entry) {
   return typeof entry === 'string' ? entry : utf8.decode(entry);
 }

@@ -37,6 +37,21 @@ test('no part of the script reads a name that a part after it declares', () => {
   expect(backwards).toEqual([]);
 });
 
+// The script is one scope: a function declared again by a later part would replace the first for
+// every caller, the first part's own too.
+test('every name the script declares at its top is declared once', () => {
+  const seen = new Map();
+  const twice = [];
+  for (const part of parts) {
+    for (const name of part.names) {
+      if (seen.has(name)) twice.push(`${name}: ${seen.get(name)} and ${part.name}`);
+      seen.set(name, part.name);
+    }
+  }
+  expect(seen.size).toBeGreaterThan(500);
+  expect(twice).toEqual([]);
+});
+
 // Names are read as JavaScript resolves them, scope by scope: a local of one function or block
 // hides nothing outside it.
 test('a name is free where no scope around it declares it', () => {
