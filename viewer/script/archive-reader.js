@@ -42,9 +42,9 @@ async function fingerprint(...parts) {
 }
 
 // Reads a record archive in memory and returns its day records, or throws with one message.
-// progress(share) hears how much of the work is done, from 0 to 1: reading the entries is the
-// first half, checking the route files the second. offer(day, print) is handed each day made, as
-// soon as its route file is found sound, with the promise of its fingerprint. `known(first,
+// progress(share) hears how much of the work is done, from 0 to 1: the share of its days made.
+// offer(day, print) is handed each day made, as soon as its route file is found sound, with the
+// promise of its fingerprint. `known(first,
 // last)`, the stored digests' prints by date from one date to another (printsBetween), lets a day
 // of the phone's whose stored fingerprint is that of its entries be known from their deflated
 // bytes alone: it is not inflated, parsed or checked again (the same bytes, declared alike, were
@@ -53,17 +53,33 @@ async function fingerprint(...parts) {
 // named(places) is handed the named places a backup holds (those of a sound form).
 async function readArchive(file, progress = () => {}, offer = () => {}, known = null, named = () => {}) {
   if (!file || file.size > MAX_ARCHIVE) fail('50 MB 이하의 기록 ZIP을 선택해 주세요.');
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  const view = new DataView(bytes.buffer);
-  const end = endRecordAt(view);
-  if (end < 0) fail(ZIP_UNSURE);
-  const { entries, failure } = keptEntries(bytes, view, end);
-  const hashes = new Map(entries.map(({ name, data, method, size }) => [name, entryHash(data, method, size)]));
-  const same = await sameDays(entries, hashes, known);
-  const kept = await inflateEntries(entries, same, (share) => progress(share / 2));
-  if (failure) throw failure;
-  if (kept.has(NAMED_ENTRY)) named(namedIn(kept.get(NAMED_ENTRY)));
-  return pairDays(entries, kept, hashes, same, (share) => progress(0.5 + share / 2), offer);
+  const inflating = startArchiveInflating(file);
+  let kept = null;
+  try {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const view = new DataView(bytes.buffer);
+    const end = endRecordAt(view);
+    if (end < 0) fail(ZIP_UNSURE);
+    const { entries, failure } = keptEntries(bytes, view, end);
+    const hashes = new Map(entries.map(({ name, data, method, size }) => [name, entryHash(data, method, size)]));
+    const same = await sameDays(entries, hashes, known);
+    kept = inflateEntries(entries, same, await inflating.able);
+    try {
+      if (failure) throw failure;
+      const days = await pairDays(entries, kept.bytes, hashes, same, progress, offer);
+      await kept.done;  // a workbook without its route file is inflated too
+      if (kept.bytes.has(NAMED_ENTRY)) named(namedIn(await kept.bytes.get(NAMED_ENTRY)));
+      return days;
+    } catch (error) {
+      // Every entry is inflated before any route file is found wanting: an entry that does not
+      // inflate is answered first, as is the archive's own failure before a route file's.
+      if (error.name !== 'AbortError') await kept.done;
+      throw error;
+    }
+  } finally {
+    inflating.stop();
+    kept?.stop();
+  }
 }
 
 // The named places of a backup's list that are of a sound form; a damaged list names none.
@@ -115,18 +131,148 @@ async function sameDays(entries, hashes, known) {
   return new Set(stored.filter((date, k) => mine[k] === prints.get(date).print));
 }
 
-// The kept entries inflated (a stored one as it lies), by name; the entries of days known the
-// same are left as they are.
-async function inflateEntries(entries, same, progress) {
-  const kept = new Map();
-  for (const [k, { name, method, size, data }] of entries.entries()) {
-    progress((k + 1) / entries.length);
-    if (!name.startsWith('imported/') && same.has(dayOf(name))) continue;
-    kept.set(name, method === 8 ? await inflate(data, size) : data);
+// The kept entries, by name, each the promise of its bytes (a stored one's as it lies), but those
+// of days known the same. The deflated ones are inflated in turn by the worker where it can
+// (`worker`, from startArchiveInflating), each handed over as soon as it is, a route file's as
+// its text (or its failure to decode), so that the page checks the first days while the others
+// inflate; else by the page. `done` settles once all are inflated, or fails as the first that
+// does not inflate, and so do those after it; stop() ends the inflating where it goes on.
+function inflateEntries(entries, same, worker) {
+  const kept = entries.filter(({ name }) => name.startsWith('imported/') || !same.has(dayOf(name)));
+  const deflated = kept.filter(({ method }) => method === 8);
+  const waiting = [];  // the answers of the deflated entries, in order
+  const bytes = new Map(kept.map(({ name, method, data }) => [name,
+    method === 8 ? new Promise((resolve, reject) => waiting.push({ resolve, reject })) : Promise.resolve(data)]));
+  for (const promise of bytes.values()) promise.catch(() => {});  // found where it is awaited
+  let [told, finish] = [0, null];
+  const done = new Promise((resolve, reject) => { finish = { resolve, reject }; });
+  done.catch(() => {});  // found where it is awaited
+  // The next entry's bytes or text (`out`), or its text's failure (`undecoded`); or its failure to
+  // inflate (`error`), which is that of every one after it too. Whether more are wanted.
+  const settle = ({ out, undecoded, error }) => {
+    if (told === waiting.length) return false;
+    if (error) {
+      for (const answer of waiting.splice(told)) answer.reject(error);
+      finish.reject(error);
+      return false;
+    }
+    const answer = waiting[told];
+    waiting[told++] = null;  // its bytes go with the day made of them
+    if (undecoded) answer.reject(undecoded);
+    else answer.resolve(out);
+    if (told === waiting.length) finish.resolve();
+    return told < waiting.length;
+  };
+  if (!waiting.length) finish.resolve();
+  else if (worker) worker.inflate(deflated, settle, () => inflateOnPage(deflated, told, settle));
+  else inflateOnPage(deflated, 0, settle);
+  return { bytes, done, stop: () => waiting.splice(told) };
+}
+
+// The deflated entries from the k-th on inflated by the page, one after another, while they are
+// wanted (settle).
+async function inflateOnPage(deflated, k, settle) {
+  for (const { data, size } of deflated.slice(k)) {
+    let out;
+    try {
+      out = await inflate(data, size);
+    } catch (error) {
+      return settle({ error });
+    }
+    if (!settle({ out })) return;
     // Inflating goes on in promise callbacks, which the page cannot paint between.
     await nextTask();
   }
-  return kept;
+}
+
+// Inflating on another core: a worker made from the page's own inflate reads the file itself
+// while the page reads it, and inflates the deflated entries it is then sent. `able` resolves
+// with the worker (its inflate(entries, settle, lost)) once it says it can inflate, or null where
+// none can be made or it cannot: the page then inflates them itself. stop() ends it.
+function startArchiveInflating(file) {
+  let [url, worker] = ['', null];
+  const stop = () => {
+    worker?.terminate();
+    if (url) URL.revokeObjectURL(url);
+  };
+  try {
+    url = URL.createObjectURL(new Blob([archiveInflatingSource()], { type: 'text/javascript' }));
+    worker = new Worker(url);
+  } catch {
+    stop();
+    return { able: Promise.resolve(null), stop };
+  }
+  worker.postMessage({ file });
+  const inflate = (entries, settle, lost) => {
+    // A worker that could not read the file, or failed, leaves the rest to the page.
+    const leave = () => {
+      worker.onmessage = worker.onerror = null;
+      lost();
+    };
+    worker.onmessage = ({ data: { bytes, text, undecoded, error, unread } }) => {
+      if (unread) return leave();
+      settle({ out: text ?? (bytes && new Uint8Array(bytes)), undecoded, error });
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      leave();
+    };
+    worker.postMessage({ entries: entries.map(({ name, data, size }) => ({ at: data.byteOffset, packed: data.length, size,
+      text: ROUTE_NAME.test(name) || IMPORTED_NAME.test(name) })) });
+  };
+  const able = new Promise((resolve) => {
+    worker.onmessage = ({ data }) => resolve(data.able ? { inflate } : null);
+    worker.onerror = (event) => {
+      event.preventDefault();
+      resolve(null);
+    };
+  });
+  return { able, stop };
+}
+
+// The worker's script: the page's inflate, then its own part.
+function archiveInflatingSource() {
+  const constants = { INFLATE_PIECE };
+  const functions = [fail, feedPieces, inflate, inflateArchiveInWorker];
+  return Object.entries(constants).map(([name, value]) => 'const ' + name + ' = ' + JSON.stringify(value) + ';\n').join('')
+    + functions.map(String).join('\n') + '\ninflateArchiveInWorker();\n';
+}
+
+// Runs in the worker, made from its source: says first whether it can inflate ({ able }); reads
+// the file it is sent ({ file }) whole, then inflates in turn each entry it is sent ({ entries }:
+// where its deflated bytes lie in the file, its declared size, whether it is a text) as the page
+// would, each sent as soon as it is ({ bytes }, transferred; a text decoded as the page would,
+// { text }, or the decoder's failure, { undecoded }), until one fails ({ error }). A file it
+// cannot read sends { unread }.
+function inflateArchiveInWorker() {
+  const utf8 = new TextDecoder('utf-8', { fatal: true });
+  let read = null;
+  self.onmessage = async ({ data: { file, entries } }) => {
+    if (file) {
+      read = file.arrayBuffer().then((buffer) => new Uint8Array(buffer), () => null);
+      return;
+    }
+    const bytes = await read;
+    if (!bytes) return self.postMessage({ unread: true });
+    for (const { at, packed, size, text } of entries) {
+      let out;
+      try {
+        out = await inflate(bytes.subarray(at, at + packed), size);
+      } catch (error) {
+        return self.postMessage({ error });
+      }
+      if (!text) {
+        self.postMessage({ bytes: out.buffer }, [out.buffer]);
+        continue;
+      }
+      try {
+        self.postMessage({ text: utf8.decode(out) });
+      } catch (undecoded) {
+        self.postMessage({ undecoded });
+      }
+    }
+  };
+  self.postMessage({ able: typeof DecompressionStream === 'function' });
 }
 
 // The date a route file's or workbook's name holds.
@@ -164,10 +310,10 @@ async function feedPieces(writer, data) {
   await writer.close();
 }
 
-// Every entry is read before any route file is parsed; each route file needs its workbook.
-// Between two days the page gets a turn to paint, and the bytes of a day made are let go; the
-// days' fingerprints are finished meanwhile, off the page's thread. A day known the same stands
-// by its date alone.
+// Each route file is parsed as soon as its bytes are in hand (`kept`, their promises by name), and
+// needs its workbook; a failure waits for the other entries (readArchive). Between two days the
+// page gets a turn to paint, and the bytes of a day made are let go; the days' fingerprints are
+// finished meanwhile, off the page's thread. A day known the same stands by its date alone.
 async function pairDays(entries, kept, hashes, same, progress, offer) {
   const routes = entries.map(({ name }) => name).filter((name) => name.startsWith('routes/'));
   const imported = [...kept.keys()].filter((name) => name.startsWith('imported/'));
@@ -178,10 +324,10 @@ async function pairDays(entries, kept, hashes, same, progress, offer) {
       days.push({ date: dayOf(name), same: true });
       continue;
     }
-    const file = JSON.parse(utf8.decode(kept.get(name)));
+    const file = JSON.parse(entryText(await kept.get(name)));
     if (!checkRoute(file, name)) fail('이동 기록 형식이 올바르지 않습니다.');
     const bookName = 'excel/Wayloom_' + file.date + '.xlsx';
-    const book = kept.get(bookName);
+    const book = await kept.get(bookName);
     if (!book) fail(file.date + ' 날짜의 엑셀 파일이 없습니다.');
     const day = { date: file.date, points: file.points, workbook: new Blob([book], { type: XLSX_TYPE }) };
     const print = fingerprint(hashes.get(name), hashes.get(bookName));
@@ -197,7 +343,7 @@ async function pairDays(entries, kept, hashes, same, progress, offer) {
   // one is kept, as an import keeps it.
   const phones = new Set(days.map((day) => day.date));
   for (const name of imported) {
-    const file = JSON.parse(utf8.decode(kept.get(name)));
+    const file = JSON.parse(entryText(await kept.get(name)));
     if (!checkImported(file, name)) fail('이동 기록 형식이 올바르지 않습니다.');
     kept.delete(name);
     if (phones.has(file.date)) continue;
@@ -212,4 +358,9 @@ async function pairDays(entries, kept, hashes, same, progress, offer) {
   if (!days.length) fail('ZIP에 날짜별 이동 기록이 없습니다.');
   await Promise.all(prints);
   return days;
+}
+
+// A JSON entry's text: as the worker decoded it, or decoded here from its bytes.
+function entryText(entry) {
+  return typeof entry === 'string' ? entry : utf8.decode(entry);
 }

@@ -7,6 +7,7 @@ import { zip, bytes } from '../../toolkit/zip.mjs';
 import { kind, addPicker, readArchive, readArchives } from '../../toolkit/read-archives.mjs';
 import { MESSAGES as M, noWorkbook } from '../../toolkit/page-texts.mjs';
 import { mutants } from '../../toolkit/zip-mutations.mjs';
+import { makeWorkers, realWorkers } from './support/workers.mjs';
 
 const D = '2024-03-09';
 const D2 = '2024-03-10';
@@ -257,6 +258,46 @@ test('route file check: edges of each test', async ({ page }) => {
     if (valid) expect(outcomes[i].days?.map((d) => d.date), title).toEqual([date]);
     else expect(outcomes[i], title).toMatchObject({ error: { message: M.route } });
   });
+});
+
+// The deflated entries are inflated, and route files decoded, by a worker while the page checks
+// the days before them; where no worker can be made, or the one made cannot inflate (its
+// DecompressionStream taken away), the page does it all. Either way the same days and the same
+// faults, an entry that does not inflate answered before any route file's fault, even one before it.
+test('inflated by a worker or, without one, by the page: the same days, the same faults', async ({ page }) => {
+  const damaged = { raw: Buffer.from([0xff, 0xff, 0xff, 0xff]), size: 10 };
+  const badUtf8 = Buffer.concat([bytes(routeText(D).slice(0, 20)), Buffer.from([0xc3, 0x28]), bytes(routeText(D).slice(20))]);
+  const imported = { name: `imported/${D2}.json`, data: JSON.stringify({ version: 1, date: D2, points: twoPoints(D2), sources: ['gpx'] }) };
+  const cases = [
+    ['days deflated and stored, and a backup\'s day from elsewhere', zip([...day(D), route(D2, { store: true }), book(D2), imported])],
+    ['a workbook that does not inflate', zip([route(D), book(D, damaged)])],
+    ['a route file inflated short of its size', zip([route(D, { size: size(routeText(D)) + 1 }), book(D)])],
+    ['a deflate bomb', zip([route(D), book(D, { data: zeros(4 * MiB), size: 1000 })])],
+    ['invalid UTF-8 in a route file', zip([route(D, { data: badUtf8 }), book(D)])],
+    ['invalid UTF-8, then an entry that does not inflate', zip([route(D, { data: badUtf8 }), book(D), route(D2), book(D2, damaged)])],
+    ['invalid JSON, then an entry inflated beyond its size', zip([route(D, { data: '{' }), book(D), route(D2), book(D2, { size: 3 })])],
+    ['a route file without its workbook, then one that does not inflate', zip([route(D), route(D2), book(D2, damaged)])],
+    ['a sound day, then a route file that is not sound', zip([...day(D), route(D2, { data: routeText(D2, []) }), book(D2)])],
+    ['a sound day, then a workbook without its route file that does not inflate', zip([...day(D), book(D2, damaged)])],
+  ];
+  const outcomes = {};
+  for (const workers of ['as they are', 'none', 'without DecompressionStream']) {
+    await makeWorkers(page, workers);
+    const read = await readArchives(page, cases.map((c) => c[1])).finally(() => realWorkers(page));
+    outcomes[workers] = { read: read.map(({ ms, ...outcome }) => outcome), made: await page.evaluate(() => window.workersMade) };
+  }
+  expect(outcomes['as they are'].made).toBe(cases.length);
+  expect(outcomes.none.made).toBe(0);
+  expect(outcomes['as they are'].read).toEqual(outcomes.none.read);
+  expect(outcomes['without DecompressionStream'].read).toEqual(outcomes.none.read);
+  const [sound, workbook, short, bomb, utf8, utf8First, json, noBook, unsound, orphan] = outcomes['as they are'].read;
+  expect(sound.days.map((d) => [d.date, d.points])).toEqual([[D, twoPoints(D)], [D2, twoPoints(D2)]]);
+  for (const outcome of [workbook, utf8First, noBook, orphan]) expect(outcome.error).toEqual(workbook.error);
+  expect(workbook.error.name).toBe('TypeError');
+  expect(utf8.error.name).toBe('TypeError');
+  expect(utf8.error).not.toEqual(workbook.error);
+  for (const outcome of [short, bomb, json]) expect(outcome).toMatchObject({ error: { message: M.length } });
+  expect(unsound).toMatchObject({ error: { message: M.route } });
 });
 
 // How long each read takes is the import benchmark's to measure (bench/import/fuzz.mjs); here a

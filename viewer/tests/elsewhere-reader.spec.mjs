@@ -5,6 +5,7 @@ import { testOnSharedPage as test, expect } from './support/fixtures.mjs';
 import * as F from '../../toolkit/elsewhere-files.mjs';
 import { deflateRawSync } from 'node:zlib';
 import { zip } from '../../toolkit/zip.mjs';
+import { makeWorkers, realWorkers } from './support/workers.mjs';
 import { CUT_SHORT, UNKNOWN_KIND, NOT_UTF8, NO_TAKEOUT, MESSAGES, jsonFault, xmlFault, noTimedPoint } from '../../toolkit/page-texts.mjs';
 
 const A = { lat: 37.5665123, lon: 126.9780456 };
@@ -580,17 +581,8 @@ test.describe('the Takeout ZIP', () => {
     for (const [workers, made] of [['as they are', 1], ['none', 0], ['without DecompressionStream', 1]]) {
       const results = [];
       for (const [, file] of files) {
-        await page.evaluate((kind) => {
-          const Made = window.RealWorker ??= Worker;
-          window.workersMade = 0;
-          window.Worker = kind === 'none' ? undefined : function (url) {
-            window.workersMade += 1;
-            if (kind === 'as they are') return new Made(url);
-            const taken = `self.DecompressionStream = undefined; importScripts(${JSON.stringify(url)});`;
-            return new Made(URL.createObjectURL(new Blob([taken], { type: 'text/javascript' })));
-          };
-        }, workers);
-        const result = await read(page, file).finally(() => page.evaluate(() => { window.Worker = window.RealWorker; }));
+        await makeWorkers(page, workers);
+        const result = await read(page, file).finally(() => realWorkers(page));
         results.push([result.error ?? result, await page.evaluate(() => window.workersMade)]);
       }
       expect(results, workers).toEqual(files.map(([, , deflated = true], k) => [k ? broken : expected, deflated ? made : 0]));

@@ -207,26 +207,29 @@ test('a re-imported archive: days stored unchanged are known by their bytes; a c
   const first = write('first.zip', zip(entries));
   await choose(page, first);
   await expect(page.locator('#status')).toHaveText(imported(3));
+  // Every inflating stream made is counted, on the page and in its workers (their scripts begin
+  // with the same count), each told over one channel.
   await page.evaluate(() => {
+    const count = '{ const Native = DecompressionStream; const told = new BroadcastChannel("inflated");\n'
+      + 'self.DecompressionStream = class extends Native { constructor(...format) { super(...format); told.postMessage(1); } }; }\n';
     window.inflated = 0;
-    const Native = DecompressionStream;
-    window.DecompressionStream = class extends Native {
-      constructor(...format) {
-        super(...format);
-        window.inflated += 1;
-      }
-    };
+    new BroadcastChannel('inflated').onmessage = () => { window.inflated += 1; };
+    new Function(count)();
+    const native = URL.createObjectURL;
+    URL.createObjectURL = (blob) => native(blob.type === 'text/javascript' ? new Blob([count, blob], { type: blob.type }) : blob);
   });
   const reimport = async (name, bytes, says) => {
     await page.evaluate(() => { window.inflated = 0; });
     await choose(page, write(name, bytes));
     await expect(page.locator('#status'), name).toHaveText(says);
-    return page.evaluate(() => window.inflated);
   };
-  expect(await reimport('again.zip', zip(entries), imported(3)), 'entries inflated').toBe(0);
+  const inflated = (title) => expect.poll(() => page.evaluate(() => window.inflated), { message: `entries inflated: ${title}` });
+  await reimport('again.zip', zip(entries), imported(3));
+  await inflated('again').toBe(0);
 
   const changed = entriesOf({ ...days, '2024-03-10': ['13:00:00', 'book 10, later'] });
-  expect(await reimport('changed.zip', zip(changed), imported(3)), 'entries inflated').toBe(2);
+  await reimport('changed.zip', zip(changed), imported(3));
+  await inflated('changed').toBe(2);
   const stored = await storedDays(page);
   expect(stored.map((r) => r.workbook.text)).toEqual(['book 9', 'book 10, later', 'book 11']);
 
@@ -243,7 +246,8 @@ test('a re-imported archive: days stored unchanged are known by their bytes; a c
   }
 
   await page.evaluate(() => binDays(['2024-03-09']));
-  expect(await reimport('restoring.zip', zip(changed), imported(3)), 'entries inflated').toBe(2);
+  await reimport('restoring.zip', zip(changed), imported(3));
+  await inflated('restoring').toBe(2);
   expect((await storedDays(page)).map((r) => r.date)).toEqual(['2024-03-09', '2024-03-10', '2024-03-11']);
 });
 

@@ -37,6 +37,21 @@ test('no part of the script reads a name that a part after it declares', () => {
   expect(backwards).toEqual([]);
 });
 
+// The script is one scope: a function declared again by a later part would replace the first for
+// every caller, the first part's own too.
+test('every name the script declares at its top is declared once', () => {
+  const seen = new Map();
+  const twice = [];
+  for (const part of parts) {
+    for (const name of part.names) {
+      if (seen.has(name)) twice.push(`${name}: ${seen.get(name)} and ${part.name}`);
+      seen.set(name, part.name);
+    }
+  }
+  expect(seen.size).toBeGreaterThan(500);
+  expect(twice).toEqual([]);
+});
+
 // Names are read as JavaScript resolves them, scope by scope: a local of one function or block
 // hides nothing outside it.
 test('a name is free where no scope around it declares it', () => {
@@ -209,15 +224,16 @@ async function workerGlobals() {
 }
 
 // Each worker's script is made of the functions and constants its source function lists
-// (draftingSource(), inflatingSource()): a name missing from the list would make the worker throw,
-// and the page do the work on its own thread.
+// (draftingSource(), inflatingSource(), archiveInflatingSource()): a name missing from the list
+// would make the worker throw, and the page do the work on its own thread.
 test('the workers\' lists are closed: each listed function reads only what is listed or a worker has', async ({ page }) => {
   const declared = new Map(parts.flatMap((part) => part.body).flatMap((node) => (node.type === 'FunctionDeclaration'
     ? [[node.id.name, node]] : node.type === 'VariableDeclaration' ? node.declarations.map((d) => [d.id.name, d]) : [])));
   await page.goto('/not-the-page');
   const globals = new Set(await page.evaluate(workerGlobals));
   expect(globals).toContain('postMessage');
-  for (const [sourceName, own] of [['draftingSource', 'draftInWorker'], ['inflatingSource', 'inflateInWorker']]) {
+  for (const [sourceName, own] of [['draftingSource', 'draftInWorker'], ['inflatingSource', 'inflateInWorker'],
+    ['archiveInflatingSource', 'inflateArchiveInWorker']]) {
     const source = declared.get(sourceName);
     const listOf = (name) => source.body.body.flatMap((s) => s.declarations ?? []).find((d) => d.id.name === name)?.init;
     const constants = listOf('constants')?.properties.map((p) => p.key.name) ?? [];

@@ -25,7 +25,7 @@ const shown = {
     from: 0, to: 0,  // the points whose rows the table holds: all in browser mode, those near the view in phone mode
     time: null,      // the day's clock texts (seoulClocks)
     // Browser mode only:
-    waiting: [],     // shares of a long day's rows made but not yet in the table (fillTable)
+    filling: null,   // the putting in of a long day's rows a share a task, while it goes on (fillTable)
     // Phone mode only:
     heights: [],     // each point's row height in px once laid out, else 0
     laidOut: 0,      // how many rows have a height, and their sum:
@@ -75,24 +75,23 @@ async function loadDay() {
     const date = shown.chosen;
     readOptions();
     labelToggle();
-    const { found, book, raw, added, sources = null } = await shown.half.fetch(date);
+    const { found, book, raw, added, sources = null } = await shown.half.fetch(date, () => id === shown.requestId);
     if (id !== shown.requestId) return;
     if (found === null) fail('기록 파일을 확인해 주세요.');
     shown.hostText = raw;
     if (shown.date === date && shown.workbook === book && String(shown.sources) === String(sources) && !added && samePoints(found)) return;
-    const built = shown.half.build && found.length > ROWS_PER_TASK ? await shown.half.build(found, id) : null;
-    if (id !== shown.requestId) return;
     if (shown.date !== date) shown.selected = 0;
     Object.assign(shown, { date, points: found, text: null, workbook: book, sources });
-    render(added, built);
+    render(added);
   } catch (error) {
     if (id === shown.requestId) say('기록 조회 실패 · ' + error.message);
   }
 }
 
-// The day's points and its workbook, from the day store.
-async function storedDay(date) {
-  const day = date ? await getDay(date) : undefined;
+// The day's points and its workbook, from the day store; none is read for a refresh that a newer
+// one overtook (`current()`), as when an import's write is told just before it shows its newest day.
+async function storedDay(date, current) {
+  const day = date ? await getDay(date, current) : undefined;
   if (!day) return { found: [], book: null };
   return { found: day.points, book: day.workbook || null, sources: day.sources };
 }

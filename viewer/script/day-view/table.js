@@ -1,6 +1,6 @@
 // Shows the day in `shown`. With `added`, the points a poll brought at the end of the shown
 // day: only their rows are made, and the rows before them stay as they are.
-function render(added = null, built = null) {
+function render(added = null) {
   const { points, table } = shown;
   el('count').textContent = points.length
     ? shown.date + ' · ' + points.length.toLocaleString() + '개 지점' + (shown.sources ? sourcesText(shown.sources) : '')
@@ -10,9 +10,9 @@ function render(added = null, built = null) {
   if (!added) {
     // A day shown anew is a new table: no row keeps focus, as none would were it made whole.
     el('rows').replaceChildren();
-    Object.assign(table, { from: 0, to: 0, lost: -1, time: built?.time ?? seoulClocks(), waiting: [] });
+    Object.assign(table, { from: 0, to: 0, lost: -1, time: seoulClocks(), filling: null });
   }
-  shown.half.fill(added, built);
+  shown.half.fill(added);
   announce(DAY_SHOWN, { added });
   showPoint(points.length ? Math.min(Math.max(shown.selected, 0), points.length - 1) : -1, false);
 }
@@ -56,47 +56,32 @@ function makeRows(from, to) {
   return rows;
 }
 
-// The rows of a day of many points, made a share at a time with a turn for the page between
-// (10,000 rows at once would hold it for a fifth of a second); null when a newer refresh
-// overtook this one meanwhile.
-async function buildRows(points, id) {
-  const time = seoulClocks();
-  const shares = [];
-  for (let from = 0; from < points.length; from += ROWS_PER_TASK) {
-    if (from) await nextTask();
-    if (id !== shown.requestId) return null;
-    const rows = document.createDocumentFragment();
-    for (let i = from; i < Math.min(points.length, from + ROWS_PER_TASK); i++) rows.append(pointRow(points[i], time(points[i].ms), i));
-    shares.push(rows);
-  }
-  return { shares, time };
-}
-
-// Browser mode: the shares of a long day's rows go into the table one a task, the first at once,
-// so that the browser lays them out a share a frame (10,000 new rows in one frame hold the page
-// for a quarter of a second). Whoever needs a row not yet in puts the rest in at once (fillRest).
-async function fillTable(shares) {
-  const table = shown.table;
-  table.waiting = shares;
+// Browser mode: a long day's rows go into the table a share at a time, one a task, each made as
+// it goes in, the first at once: the day shows as soon as its first share is made (10,000 rows
+// made at once would hold the page for a fifth of a second), and the browser lays them out a
+// share a frame (10,000 new rows in one frame hold it for a quarter of a second). A newer day
+// shown meanwhile ends it. Whoever needs a row not yet in puts the rest in at once (fillRest).
+async function fillTable() {
+  const { table, points } = shown;
+  const filling = {};
+  table.filling = filling;
   for (;;) {
     appendShare();
-    if (!shares.length) return;
+    if (table.to === points.length) return;
     await nextTask();
-    if (table.waiting !== shares || !shares.length) return;
+    if (table.filling !== filling) return;
   }
 }
 
 function appendShare() {
   const table = shown.table;
-  const rows = table.waiting.shift();
-  const selected = shown.selected - table.to;
-  if (selected >= 0 && selected < rows.children.length) rows.children[selected].setAttribute('aria-current', 'true');
-  table.to += rows.children.length;
-  el('rows').append(rows);
+  const to = Math.min(shown.points.length, table.to + ROWS_PER_TASK);
+  el('rows').append(makeRows(table.to, to));
+  table.to = to;
 }
 
 function fillRest() {
-  while (shown.table.waiting.length) appendShare();
+  while (shown.table.to < shown.points.length) appendShare();
 }
 
 // One point's row: a copy of the empty row, its texts set as text, its place among the table's
@@ -131,12 +116,11 @@ function rowOf(index) {
   return index >= from && index < to ? el('rows').children[index - from] : null;
 }
 
-// The table's two halves, one chosen at start for the page's mode: how each reads a day, makes
-// its rows, fills the table, brings a row into it, and what it listens to.
+// The table's two halves, one chosen at start for the page's mode: how each reads a day, fills
+// the table with its rows, brings a row into it, and what it listens to.
 const browserTable = {
   fetch: storedDay,
-  build: buildRows,
-  fill: (added, built) => (built ? fillTable(built.shares) : holdRows(0, shown.points.length)),
+  fill: () => (shown.points.length > ROWS_PER_TASK ? fillTable() : holdRows(0, shown.points.length)),
   reveal: (index) => {
     fillRest();
     return rowOf(index);
@@ -146,7 +130,6 @@ const browserTable = {
 
 const phoneTable = {
   fetch: hostDay,
-  build: null,
   fill: fillNearRows,
   reveal: revealRow,
   wire: wirePhoneTable,

@@ -25,16 +25,19 @@ async function* datedRuns(db, name, count) {
 }
 
 // The day stored under a date, unless it lies in the bin. A record the browser cannot give back,
-// or not of a day's shape, is reported as unreadable, for that date alone.
-async function getDay(date) {
+// or not of a day's shape, is reported as unreadable, for that date alone. Once `wanted()` says
+// the day is no longer wanted, none is read (undefined): a day of many points costs the page as
+// much to take from the store as to parse.
+async function getDay(date, wanted = () => true) {
   const db = await openDatabase();
   return new Promise((resolve, reject) => {
     const tx = db.transaction([DAYS, HIDDEN], 'readonly');
     const hidden = tx.objectStore(HIDDEN).getKey(date);
     hidden.onsuccess = () => {
-      if (hidden.result !== undefined) return resolve(undefined);
+      if (hidden.result !== undefined || !wanted()) return resolve(undefined);
       const day = tx.objectStore(DAYS).get(date);
       day.onsuccess = () => {
+        if (!wanted()) return resolve(undefined);
         const found = readDay(day.result);
         if (found === undefined || isDayRecord(found)) resolve(found);
         else reject(new Error(UNREADABLE));
