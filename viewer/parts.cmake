@@ -13,6 +13,7 @@ set(PAGE_SCRIPT
   script/spot-cells.js
   script/digests.js
   script/zip-directory.js
+  script/zip-inflating.js
   script/archive-reader.js
   script/elsewhere-reader/kinds.js
   script/elsewhere-reader/reading.js

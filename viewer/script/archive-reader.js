@@ -5,7 +5,6 @@
 // fingerprint are the same record, so an import need not write again a day the store holds.
 const reading = { prints: new WeakMap() };
 
-const INFLATE_PIECE = 32768;                // compressed bytes fed at a time, so output stays bounded
 const ROUTE_NAME = /^routes\/\d{4}-\d{2}-\d{2}\.json$/;
 const BOOK_NAME = /^excel\/Wayloom_\d{4}-\d{2}-\d{2}\.xlsx$/;
 // A day brought from elsewhere, as a backup keeps it: its points and sources, no workbook.
@@ -139,7 +138,8 @@ async function sameDays(entries, hashes, known) {
 // does not inflate, and so do those after it; stop() ends the inflating where it goes on.
 function inflateEntries(entries, same, worker) {
   const kept = entries.filter(({ name }) => name.startsWith('imported/') || !same.has(dayOf(name)));
-  const deflated = kept.filter(({ method }) => method === 8);
+  const deflated = kept.filter(({ method }) => method === 8)
+    .map(({ name, data, size }) => ({ data, size, text: ROUTE_NAME.test(name) || IMPORTED_NAME.test(name) }));
   const waiting = [];  // the answers of the deflated entries, in order
   const bytes = new Map(kept.map(({ name, method, data }) => [name,
     method === 8 ? new Promise((resolve, reject) => waiting.push({ resolve, reject })) : Promise.resolve(data)]));
@@ -169,145 +169,9 @@ function inflateEntries(entries, same, worker) {
   return { bytes, done, stop: () => waiting.splice(told) };
 }
 
-// The deflated entries from the k-th on inflated by the page, one after another, while they are
-// wanted (settle).
-async function inflateOnPage(deflated, k, settle) {
-  for (const { data, size } of deflated.slice(k)) {
-    let out;
-    try {
-      out = await inflate(data, size);
-    } catch (error) {
-      return settle({ error });
-    }
-    if (!settle({ out })) return;
-    // Inflating goes on in promise callbacks, which the page cannot paint between.
-    await nextTask();
-  }
-}
-
-// Inflating on another core: a worker made from the page's own inflate reads the file itself
-// while the page reads it, and inflates the deflated entries it is then sent. `able` resolves
-// with the worker (its inflate(entries, settle, lost)) once it says it can inflate, or null where
-// none can be made or it cannot: the page then inflates them itself. stop() ends it.
-function startArchiveInflating(file) {
-  let [url, worker] = ['', null];
-  const stop = () => {
-    worker?.terminate();
-    if (url) URL.revokeObjectURL(url);
-  };
-  try {
-    url = URL.createObjectURL(new Blob([archiveInflatingSource()], { type: 'text/javascript' }));
-    worker = new Worker(url);
-  } catch {
-    stop();
-    return { able: Promise.resolve(null), stop };
-  }
-  worker.postMessage({ file });
-  const inflate = (entries, settle, lost) => {
-    // A worker that could not read the file, or failed, leaves the rest to the page.
-    const leave = () => {
-      worker.onmessage = worker.onerror = null;
-      lost();
-    };
-    worker.onmessage = ({ data: { bytes, text, undecoded, error, unread } }) => {
-      if (unread) return leave();
-      settle({ out: text ?? (bytes && new Uint8Array(bytes)), undecoded, error });
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      leave();
-    };
-    worker.postMessage({ entries: entries.map(({ name, data, size }) => ({ at: data.byteOffset, packed: data.length, size,
-      text: ROUTE_NAME.test(name) || IMPORTED_NAME.test(name) })) });
-  };
-  const able = new Promise((resolve) => {
-    worker.onmessage = ({ data }) => resolve(data.able ? { inflate } : null);
-    worker.onerror = (event) => {
-      event.preventDefault();
-      resolve(null);
-    };
-  });
-  return { able, stop };
-}
-
-// The worker's script: the page's inflate, then its own part.
-function archiveInflatingSource() {
-  const constants = { INFLATE_PIECE };
-  const functions = [fail, feedPieces, inflate, inflateArchiveInWorker];
-  return Object.entries(constants).map(([name, value]) => 'const ' + name + ' = ' + JSON.stringify(value) + ';\n').join('')
-    + functions.map(String).join('\n') + '\ninflateArchiveInWorker();\n';
-}
-
-// Runs in the worker, made from its source: says first whether it can inflate ({ able }); reads
-// the file it is sent ({ file }) whole, then inflates in turn each entry it is sent ({ entries }:
-// where its deflated bytes lie in the file, its declared size, whether it is a text) as the page
-// would, each sent as soon as it is ({ bytes }, transferred; a text decoded as the page would,
-// { text }, or the decoder's failure, { undecoded }), until one fails ({ error }). A file it
-// cannot read sends { unread }.
-function inflateArchiveInWorker() {
-  const utf8 = new TextDecoder('utf-8', { fatal: true });
-  let read = null;
-  self.onmessage = async ({ data: { file, entries } }) => {
-    if (file) {
-      read = file.arrayBuffer().then((buffer) => new Uint8Array(buffer), () => null);
-      return;
-    }
-    const bytes = await read;
-    if (!bytes) return self.postMessage({ unread: true });
-    for (const { at, packed, size, text } of entries) {
-      let out;
-      try {
-        out = await inflate(bytes.subarray(at, at + packed), size);
-      } catch (error) {
-        return self.postMessage({ error });
-      }
-      if (!text) {
-        self.postMessage({ bytes: out.buffer }, [out.buffer]);
-        continue;
-      }
-      try {
-        self.postMessage({ text: utf8.decode(out) });
-      } catch (undecoded) {
-        self.postMessage({ undecoded });
-      }
-    }
-  };
-  self.postMessage({ able: typeof DecompressionStream === 'function' });
-}
-
 // The date a route file's or workbook's name holds.
 function dayOf(name) {
   return name.startsWith('routes/') ? name.slice(7, 17) : name.slice(14, 24);
-}
-
-// Inflates into a buffer of exactly the declared size and stops at the first byte beyond it.
-// The input goes in small pieces, so even a hostile entry cannot make much output at once.
-async function inflate(data, size) {
-  const out = new Uint8Array(size);
-  const stream = new DecompressionStream('deflate-raw');
-  const writer = stream.writable.getWriter();
-  const reader = stream.readable.getReader();
-  feedPieces(writer, data).catch(() => {});  // its failures also reach the reader
-  let filled = 0;
-  try {
-    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
-      if (filled + piece.value.length > size) fail('ZIP 크기 정보 오류');
-      out.set(piece.value, filled);
-      filled += piece.value.length;
-    }
-  } finally {
-    reader.cancel().catch(() => {});
-    writer.abort().catch(() => {});
-  }
-  if (filled !== size) fail('ZIP 크기 정보 오류');
-  return out;
-}
-
-async function feedPieces(writer, data) {
-  for (let at = 0; at < data.length; at += INFLATE_PIECE) {
-    await writer.write(data.subarray(at, at + INFLATE_PIECE));
-  }
-  await writer.close();
 }
 
 // Each route file is parsed as soon as its bytes are in hand (`kept`, their promises by name), and

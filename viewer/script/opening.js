@@ -11,6 +11,7 @@
 //   settings
 //   records, the cells of spots, digests
 //   the ZIP directory
+//   inflating ZIP entries
 //   the archive reader       reading
 //   the reader of files from elsewhere scanning
 //   the day store            store        CHANGED (what changed: CHANGE)
