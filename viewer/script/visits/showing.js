@@ -3,8 +3,11 @@
 // minutes by month, and the visit log as CSV. The days go into the list in groups of VISITS_GROUP,
 // each a box that layout skips while it is out of view (a list of thousands of items laid out
 // whole costs many times what making them does), each item a copy of one empty item (which costs
-// less than making its parts); the first group is painted with the first line, the others after.
+// less than making its parts). The first group, painted with the first line, holds only what a
+// screen shows (VISITS_FIRST), so that the answer shows in the frame after the click; the others
+// come a frame later.
 const VISITS_GROUP = 200;
+const VISITS_FIRST = 24;
 const VISIT_HEIGHT = 48;  // px an item takes, as the style sheet lays it out: what an unseen group is taken to need
 const EMPTY_VISIT = document.createElement('div');
 EMPTY_VISIT.setAttribute('role', 'listitem');
@@ -72,13 +75,13 @@ async function listVisits(id, days, anew) {
   const { done, total: all } = searchIndex;
   el('visits-note').hidden = !all;
   el('visits-note').textContent = all ? '검색 색인을 만드는 중이라 ' + done + '/' + all + '일에서만 찾았습니다.' : '';
-  el('visit-days').replaceChildren(visitGroup(days.slice(0, VISITS_GROUP), time));
+  el('visit-days').replaceChildren(visitGroup(days.slice(0, VISITS_FIRST), time));
   el('visit-months-rows').replaceChildren();
   if (anew) placeVisits();
   await afterPaint();
   if (id !== visits.asking) return;
   const groups = document.createDocumentFragment();
-  for (let at = VISITS_GROUP; at < days.length; at += VISITS_GROUP) groups.append(visitGroup(days.slice(at, at + VISITS_GROUP), time));
+  for (let at = VISITS_FIRST; at < days.length; at += VISITS_GROUP) groups.append(visitGroup(days.slice(at, at + VISITS_GROUP), time));
   el('visit-days').append(groups);
   el('visit-months-rows').replaceChildren(...monthsOf(days).map(monthRow));
 }
@@ -115,12 +118,14 @@ function monthRow({ month, days, minutes }) {
   return row;
 }
 
-// Shows the day as a date change does, then its first point inside as its time button would.
+// Shows the day as a date change does, then its first point inside as its time button would. An
+// item is its day by its place: the first group holds VISITS_FIRST, each after it VISITS_GROUP.
 async function chooseVisit(event) {
   const item = event.target.closest('button')?.parentNode;
   if (!item) return;
   const place = (node) => Array.prototype.indexOf.call(node.parentNode.children, node);
-  const { date, index } = visits.days[place(item.parentNode) * VISITS_GROUP + place(item)];
+  const group = place(item.parentNode);
+  const { date, index } = visits.days[(group && VISITS_FIRST + (group - 1) * VISITS_GROUP) + place(item)];
   if (tabs.current !== 'route') changeTab('route');
   await showDate(date);
   if (shown.date === date && shown.chosen === date) choosePoint(index);
