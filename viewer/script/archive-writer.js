@@ -1,22 +1,36 @@
 /* ---- the archive writer ---- */
 
-// Writes ZIP archives as plain as the format allows: deflated entries with their CRC-32 (crc32,
-// beside the ZIP directory) and sizes in both headers (no data descriptors), UTF-8 names, no
+// Writes ZIP archives as plain as the format allows: deflated entries with their CRC-32 (as the
+// browser's zlib sums it, else crc32 beside the ZIP directory) and sizes in both headers (no data descriptors), UTF-8 names, no
 // extra fields, no comment.
 
 // The bytes are written straight into the stream: a Blob of a day's size would travel to the
 // browser's process and back, which costs several times the compression itself.
-async function deflateRaw(bytes) {
-  const stream = new CompressionStream('deflate-raw');
+async function compressed(bytes, format) {
+  const stream = new CompressionStream(format);
   const writer = stream.writable.getWriter();
   writer.write(bytes).catch(() => {});  // its failures also reach the reader
   writer.close().catch(() => {});
   return new Uint8Array(await new Response(stream.readable).arrayBuffer());
 }
 
+// The bytes deflated, with their CRC-32: compressed as gzip, whose body is the deflated bytes and
+// whose trailer holds their CRC-32 and length (RFC 1952), so the browser's zlib sums them as it
+// compresses (a third of the time again, summed here). A gzip head other than the plain one of
+// ten bytes, or a trailer that does not hold the length, leaves it to deflate-raw and crc32.
+async function deflated(bytes) {
+  const gzip = await compressed(bytes, 'gzip');
+  const trailer = new DataView(gzip.buffer, gzip.length - 8);
+  if (gzip[0] === 0x1f && gzip[1] === 0x8b && gzip[2] === 8 && gzip[3] === 0 && trailer.getUint32(4, true) === bytes.length % 2 ** 32) {
+    return { crc: trailer.getUint32(0, true), data: gzip.subarray(10, gzip.length - 8) };
+  }
+  return { crc: crc32(bytes), data: await compressed(bytes, 'deflate-raw') };
+}
+
 // An entry ready to write: its name, the CRC-32 and size of its bytes, and the bytes deflated.
 async function zipEntry(name, bytes) {
-  return { name: toUtf8.encode(name), crc: crc32(bytes), size: bytes.length, data: await deflateRaw(bytes) };
+  const { crc, data } = await deflated(bytes);
+  return { name: toUtf8.encode(name), crc, size: bytes.length, data };
 }
 
 // Little-endian fields given as [width, value] pairs, then the name's bytes.

@@ -43,10 +43,10 @@
 //
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):
-// addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, closeVisits, dayBatches, DAYS,
-// dateOf, draftDays, draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate,
-// forgetVisitTiles, getByDate, getDates, getDays, importFiles, instantOf, isDayRecord,
+// addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, closeVisits, crc32,
+// dayBatches, DAYS, dateOf, draftDays, draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate,
+// forgetVisitTiles, getByDate, getDates, getDays, importFiles, inflate, instantOf, isDayRecord,
 // isTakeoutName, listZip, mapView, neighbourDate, newChunks, newGathering, readArchive,
 // readElsewhere, readNamedPlaces, readStore, readStoredDates, refresh, restoreEntries, saveDigests,
 // shapeInWorker, shown, sinkOf, spanView, spotButton, spottedDates, stageBuffer, startDrafting,
-// stopDrafting, tellStory, toggleCalendar, writeDays.
+// stopDrafting, tellStory, toggleCalendar, writeDays, zipEntry.
