@@ -16,21 +16,83 @@ async function compressed(bytes, format) {
 
 // The bytes deflated, with their CRC-32: compressed as gzip, whose body is the deflated bytes and
 // whose trailer holds their CRC-32 and length (RFC 1952), so the browser's zlib sums them as it
-// compresses (a third of the time again, summed here). A gzip head other than the plain one of
-// ten bytes, or a trailer that does not hold the length, leaves it to deflate-raw and crc32.
-async function deflated(bytes) {
+// compresses (a third of the time again, summed here). Null where the gzip head is other than the
+// plain one of ten bytes, or the trailer does not hold the length: deflated() then leaves it to
+// deflate-raw and crc32.
+async function gzipDeflated(bytes) {
   const gzip = await compressed(bytes, 'gzip');
   const trailer = new DataView(gzip.buffer, gzip.length - 8);
-  if (gzip[0] === 0x1f && gzip[1] === 0x8b && gzip[2] === 8 && gzip[3] === 0 && trailer.getUint32(4, true) === bytes.length % 2 ** 32) {
-    return { crc: trailer.getUint32(0, true), data: gzip.subarray(10, gzip.length - 8) };
-  }
-  return { crc: crc32(bytes), data: await compressed(bytes, 'deflate-raw') };
+  const plain = gzip[0] === 0x1f && gzip[1] === 0x8b && gzip[2] === 8 && gzip[3] === 0;
+  return plain && trailer.getUint32(4, true) === bytes.length % 2 ** 32
+    ? { crc: trailer.getUint32(0, true), data: gzip.subarray(10, gzip.length - 8) } : null;
 }
 
-// An entry ready to write: its name, the CRC-32 and size of its bytes, and the bytes deflated.
-async function zipEntry(name, bytes) {
-  const { crc, data } = await deflated(bytes);
-  return { name: toUtf8.encode(name), crc, size: bytes.length, data };
+async function deflated(bytes) {
+  return (await gzipDeflated(bytes)) ?? { crc: crc32(bytes), data: await compressed(bytes, 'deflate-raw') };
+}
+
+// An entry ready to write: its name, the CRC-32 and size of its bytes, and the bytes deflated
+// (`deflate`: deflated, or a deflating worker's, which the bytes move to).
+async function zipEntry(name, bytes, deflate = deflated) {
+  const size = bytes.length;
+  const { crc, data } = await deflate(bytes);
+  return { name: toUtf8.encode(name), crc, size, data };
+}
+
+// Deflating on another core, so that the page makes the next entry's bytes meanwhile: a worker
+// made from the page's own gzipDeflated. What it cannot deflate so it hands back, and the page
+// deflates it; where no worker can be made, or it fails, the page deflates. deflate(bytes) answers
+// as deflated(bytes) does; stop() ends the worker.
+function startDeflating() {
+  let [url, worker] = ['', null];
+  try {
+    url = URL.createObjectURL(new Blob([deflatingSource()], { type: 'text/javascript' }));
+    worker = new Worker(url);
+  } catch {
+    if (url) URL.revokeObjectURL(url);
+    return { deflate: deflated, stop() {} };
+  }
+  const waiting = new Map();  // id -> { resolve, bytes } (bytes: a copy, kept for the page should the worker fail)
+  let next = 0;
+  worker.onmessage = ({ data: { id, crc, data, bytes } }) => {
+    const answer = waiting.get(id);
+    waiting.delete(id);
+    answer.resolve(data ? { crc, data } : deflated(bytes));
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    for (const answer of waiting.values()) answer.resolve(deflated(answer.bytes));
+    waiting.clear();
+    worker = null;
+  };
+  return {
+    deflate: (bytes) => new Promise((resolve) => {
+      if (!worker) return resolve(deflated(bytes));
+      const id = next++;
+      waiting.set(id, { resolve, bytes });
+      worker.postMessage({ id, bytes });
+    }),
+    stop() {
+      worker?.terminate();
+      URL.revokeObjectURL(url);
+    },
+  };
+}
+
+// The worker's script: the page's gzip deflating, then its own part.
+function deflatingSource() {
+  const functions = [compressed, gzipDeflated, deflateInWorker];
+  return functions.map(String).join('\n') + '\ndeflateInWorker();\n';
+}
+
+// Runs in the worker: each entry's bytes ({ id, bytes }) deflated, with their CRC-32 ({ id, crc,
+// data }, moved back), or handed back ({ id, bytes }) where gzip did not give them.
+function deflateInWorker() {
+  self.onmessage = async ({ data: { id, bytes } }) => {
+    const made = await gzipDeflated(bytes).catch(() => null);
+    if (made) self.postMessage({ id, ...made }, [made.data.buffer]);
+    else self.postMessage({ id, bytes });
+  };
 }
 
 // Little-endian fields given as [width, value] pairs, then the name's bytes.

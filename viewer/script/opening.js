@@ -48,5 +48,5 @@
 // forgetVisitTiles, getByDate, getDates, getDays, importFiles, inflate, instantOf, isDayRecord,
 // isTakeoutName, listZip, mapView, neighbourDate, newChunks, newGathering, readArchive,
 // readElsewhere, readNamedPlaces, readStore, readStoredDates, refresh, restoreEntries, saveDigests,
-// shapeInWorker, shown, sinkOf, spanView, spotButton, spottedDates, stageBuffer, startDrafting,
-// stopDrafting, tellStory, toggleCalendar, writeDays, zipEntry.
+// shapeInWorker, shown, sinkOf, spanView, spotButton, spottedDates, stageBuffer, startDeflating,
+// startDrafting, stopDrafting, tellStory, toggleCalendar, writeDays, zipEntry.

@@ -1,12 +1,13 @@
 // The backup as a user makes it: "전체 기록 백업" in the settings tab, every
 // archive it downloads checked by unzip and Python's zipfile, then imported
 // into a fresh browser profile, which must end up with the same days.
-import { statSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import { test, expect, seoul } from './support/fixtures.mjs';
 import {
   imported, backedUp, fromGpx, countLine, SOURCES, backupFailed, NOTHING_TO_BACK_UP, beginning, namedItem,
 } from '../../toolkit/page-texts.mjs';
 import { tool, collectDownloads } from './support/tools.mjs';
+import { makeWorkers, realWorkers } from './support/workers.mjs';
 import { zip } from '../../toolkit/zip.mjs';
 import { CURRENT, writeDays } from '../../toolkit/day-store.mjs';
 import { storedDays } from './support/view.mjs';
@@ -93,6 +94,11 @@ test('an imported archive backs up to one archive that a fresh profile imports t
   for (const date of list) {
     expect(readEntry(paths[0], routeName(date))).toBe(routeFile(date, dayPoints(date, { count: 30, seed: 5 })));
   }
+  // Deflated by a worker or, where none can be made, by the page: the very same archive.
+  await makeWorkers(page, 'none');
+  const { paths: onPage } = await backUp(page, 4, 1);
+  await realWorkers(page);
+  expect(readFileSync(onPage[0]).equals(readFileSync(paths[0])), 'the archive deflated on the page').toBe(true);
 
   const fresh = await freshPage(freshContext);
   await importEach(fresh, paths, [4]);

@@ -224,8 +224,8 @@ async function workerGlobals() {
 }
 
 // Each worker's script is made of the functions and constants its source function lists
-// (draftingSource(), inflatingSource(), archiveInflatingSource()): a name missing from the list
-// would make the worker throw, and the page do the work on its own thread.
+// (draftingSource(), inflatingSource(), archiveInflatingSource(), deflatingSource()): a name
+// missing from the list would make the worker throw, and the page do the work on its own thread.
 test('the workers\' lists are closed: each listed function reads only what is listed or a worker has', async ({ page }) => {
   const declared = new Map(parts.flatMap((part) => part.body).flatMap((node) => (node.type === 'FunctionDeclaration'
     ? [[node.id.name, node]] : node.type === 'VariableDeclaration' ? node.declarations.map((d) => [d.id.name, d]) : [])));
@@ -233,7 +233,7 @@ test('the workers\' lists are closed: each listed function reads only what is li
   const globals = new Set(await page.evaluate(workerGlobals));
   expect(globals).toContain('postMessage');
   for (const [sourceName, own] of [['draftingSource', 'draftInWorker'], ['inflatingSource', 'inflateInWorker'],
-    ['archiveInflatingSource', 'inflateArchiveInWorker']]) {
+    ['archiveInflatingSource', 'inflateArchiveInWorker'], ['deflatingSource', 'deflateInWorker']]) {
     const source = declared.get(sourceName);
     const listOf = (name) => source.body.body.flatMap((s) => s.declarations ?? []).find((d) => d.id.name === name)?.init;
     const constants = listOf('constants')?.properties.map((p) => p.key.name) ?? [];

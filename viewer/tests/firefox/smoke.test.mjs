@@ -77,14 +77,19 @@ test('browser mode: an import, a date change, the four tabs and the stored days 
     }, routeFile(days[0], dayPoints(days[0], { count: 12, seed: 5 })));
     const { elsewhere, here } = JSON.parse(drafts);
     assert.deepEqual(elsewhere, here, 'the worker\'s draft against the page\'s');
-    // A backup's entry is deflated with its CRC-32 as this browser's zlib sums it.
-    const entry = await page.evaluate(async () => {
+    // A backup's entry is deflated with its CRC-32 as this browser's zlib sums it, on the page and
+    // by the deflating worker alike.
+    const entries = await page.evaluate(async () => {
       const bytes = new TextEncoder().encode('{"region":"서울특별시 강남구","lat":37.5}'.repeat(4000));
-      const { crc, size, data } = await zipEntry('routes/2024-03-10.json', bytes);
-      const back = await inflate(data, size);
-      return { crc, summed: crc32(bytes), back: back.every((b, i) => b === bytes[i]) && back.length === bytes.length };
+      const deflating = startDeflating();
+      const made = [await zipEntry('routes/2024-03-10.json', bytes), await zipEntry('routes/2024-03-10.json', bytes, deflating.deflate)];
+      deflating.stop();
+      return Promise.all(made.map(async ({ crc, size, data }) => {
+        const back = await inflate(data, size);
+        return { crc: crc === crc32(bytes), back: back.length === bytes.length && back.every((b, i) => b === bytes[i]) };
+      }));
     });
-    assert.deepEqual({ crc: entry.crc, back: entry.back }, { crc: entry.summed, back: true }, 'a backup entry\'s CRC-32 and bytes');
+    assert.deepEqual(entries, [{ crc: true, back: true }, { crc: true, back: true }], 'a backup entry\'s CRC-32 and bytes');
 
     await showDate(page, '2024-03-08');
     await sees(page, { date: '2024-03-08', ...shownDay('2024-03-08'), shown: withDay });
