@@ -43,13 +43,13 @@ async function fingerprint(...parts) {
 // Reads a record archive in memory and returns its day records, or throws with one message.
 // progress(share) hears how much of the work is done, from 0 to 1: the share of its days made.
 // offer(day, print) is handed each day made, as soon as its route file is found sound, with the
-// promise of its fingerprint. `known(first,
-// last)`, the stored digests' prints by date from one date to another (printsBetween), lets a day
-// of the phone's whose stored fingerprint is that of its entries be known from their deflated
-// bytes alone: it is not inflated, parsed or checked again (the same bytes, declared alike, were
-// found sound when they were stored), and comes back as { date, same: true }, which nothing need write. (Where the prints
-// cannot be read, no day is known: a store that does not open fails the save, not the reading.)
-// named(places) is handed the named places a backup holds (those of a sound form).
+// promise of its fingerprint. `known(first, last)`, the stored digests' prints by date from one
+// date to another (printsBetween), lets a day of the phone's whose stored fingerprint is that of
+// its entries be known from their deflated bytes alone: it is not inflated, parsed or checked
+// again (the same bytes, declared alike, were found sound when they were stored), and comes back
+// as { date, same: true }, which nothing need write. (Where the prints cannot be read, no day is
+// known: a store that does not open fails the save, not the reading.) named(places) is handed the
+// named places a backup holds (those of a sound form).
 async function readArchive(file, progress = () => {}, offer = () => {}, known = null, named = () => {}) {
   if (!file || file.size > MAX_ARCHIVE) fail('50 MB 이하의 기록 ZIP을 선택해 주세요.');
   const inflating = startArchiveInflating(file);

@@ -1,8 +1,8 @@
 /* ---- the archive writer ---- */
 
 // Writes ZIP archives as plain as the format allows: deflated entries with their CRC-32 (as the
-// browser's zlib sums it, else crc32 beside the ZIP directory) and sizes in both headers (no data descriptors), UTF-8 names, no
-// extra fields, no comment.
+// browser's zlib sums it, else crc32 beside the ZIP directory) and sizes in both headers (no data
+// descriptors), UTF-8 names, no extra fields, no comment.
 
 // The bytes are written straight into the stream: a Blob of a day's size would travel to the
 // browser's process and back, which costs several times the compression itself.
@@ -32,7 +32,7 @@ async function deflated(bytes) {
 }
 
 // An entry ready to write: its name, the CRC-32 and size of its bytes, and the bytes deflated
-// (`deflate`: deflated, or a deflating worker's, which the bytes move to).
+// (`deflate`: deflated, or a deflating worker's).
 async function zipEntry(name, bytes, deflate = deflated) {
   const size = bytes.length;
   const { crc, data } = await deflate(bytes);
@@ -44,14 +44,9 @@ async function zipEntry(name, bytes, deflate = deflated) {
 // deflates it; where no worker can be made, or it fails, the page deflates. deflate(bytes) answers
 // as deflated(bytes) does; stop() ends the worker.
 function startDeflating() {
-  let [url, worker] = ['', null];
-  try {
-    url = URL.createObjectURL(new Blob([deflatingSource()], { type: 'text/javascript' }));
-    worker = new Worker(url);
-  } catch {
-    if (url) URL.revokeObjectURL(url);
-    return { deflate: deflated, stop() {} };
-  }
+  const made = scriptWorker(deflatingSource());
+  if (!made) return { deflate: deflated, stop() {} };
+  let { worker } = made;
   const waiting = new Map();  // id -> { resolve, bytes } (bytes: a copy, kept for the page should the worker fail)
   let next = 0;
   worker.onmessage = ({ data: { id, crc, data, bytes } }) => {
@@ -72,17 +67,14 @@ function startDeflating() {
       waiting.set(id, { resolve, bytes });
       worker.postMessage({ id, bytes });
     }),
-    stop() {
-      worker?.terminate();
-      URL.revokeObjectURL(url);
-    },
+    stop: made.stop,
   };
 }
 
 // The worker's script: the page's gzip deflating, then its own part.
 function deflatingSource() {
   const functions = [compressed, gzipDeflated, deflateInWorker];
-  return functions.map(String).join('\n') + '\ndeflateInWorker();\n';
+  return workerScript({}, functions, 'deflateInWorker()');
 }
 
 // Runs in the worker: each entry's bytes ({ id, bytes }) deflated, with their CRC-32 ({ id, crc,

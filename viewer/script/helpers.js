@@ -35,6 +35,33 @@ function nextTask() {
   });
 }
 
+// A worker's script from the page's own code: its constants (crossing as JSON text), the
+// functions it runs (as their source), then the call that starts it.
+function workerScript(constants, functions, start) {
+  return Object.entries(constants).map(([name, value]) => 'const ' + name + ' = ' + JSON.stringify(value) + ';\n').join('')
+    + functions.map(String).join('\n') + '\n' + start + ';\n';
+}
+
+// A worker running `script`, with stop(), which ends it and lets its address go; null where the
+// browser makes none.
+function scriptWorker(script) {
+  let url = '';
+  try {
+    url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+    const worker = new Worker(url);
+    return {
+      worker,
+      stop() {
+        worker.terminate();
+        URL.revokeObjectURL(url);
+      },
+    };
+  } catch {
+    if (url) URL.revokeObjectURL(url);
+    return null;
+  }
+}
+
 // After the next frame is painted.
 function afterPaint() {
   return new Promise((done) => requestAnimationFrame(() => nextTask().then(done)));

@@ -57,18 +57,9 @@ async function inflateOnPage(deflated, k, settle) {
 // inflate, or null where none can be made or it cannot: the page then inflates them itself.
 // stop() ends it.
 function startArchiveInflating(file) {
-  let [url, worker] = ['', null];
-  const stop = () => {
-    worker?.terminate();
-    if (url) URL.revokeObjectURL(url);
-  };
-  try {
-    url = URL.createObjectURL(new Blob([archiveInflatingSource()], { type: 'text/javascript' }));
-    worker = new Worker(url);
-  } catch {
-    stop();
-    return { able: Promise.resolve(null), stop };
-  }
+  const made = scriptWorker(archiveInflatingSource());
+  if (!made) return { able: Promise.resolve(null), stop() {} };
+  const { worker, stop } = made;
   worker.postMessage({ file });
   const inflate = (entries, settle, lost) => {
     // A worker that could not read the file, or failed, leaves the rest to the page.
@@ -100,8 +91,7 @@ function startArchiveInflating(file) {
 function archiveInflatingSource() {
   const constants = { INFLATE_PIECE };
   const functions = [fail, feedPieces, inflate, inflateArchiveInWorker];
-  return Object.entries(constants).map(([name, value]) => 'const ' + name + ' = ' + JSON.stringify(value) + ';\n').join('')
-    + functions.map(String).join('\n') + '\ninflateArchiveInWorker();\n';
+  return workerScript(constants, functions, 'inflateArchiveInWorker()');
 }
 
 // Runs in the worker, made from its source: says first whether it can inflate ({ able }); reads

@@ -16,8 +16,7 @@ function draftingSource() {
     isDayRecord, isImported, readDay, unpackDay,
     gather, readByDate, unpackPoints, recordedPlaces, recordedTree, selectRank, nearRecorded, nearestPlace,
     requested, datedRuns, storedPrints, draftInWorker];
-  return Object.entries(constants).map(([name, value]) => 'const ' + name + ' = ' + JSON.stringify(value) + ';\n').join('')
-    + functions.map(String).join('\n') + '\ndraftInWorker();\n';
+  return workerScript(constants, functions, 'draftInWorker()');
 }
 
 // Runs in the worker: a day's packed points in, its shape out; or dates in, the drafts of the

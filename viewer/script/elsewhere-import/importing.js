@@ -172,15 +172,10 @@ function readAhead(files) {
 function fileWorker() {
   const source = 'onmessage = ({ data: { id, file } }) => file.arrayBuffer()'
     + '.then((bytes) => postMessage({ id, bytes }, [bytes]), () => postMessage({ id, bytes: null }));';
-  const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  const made = scriptWorker(source);
+  if (!made) return null;
+  const { worker } = made;
   const waiting = new Map();
-  let worker;
-  try {
-    worker = new Worker(url);
-  } catch {
-    URL.revokeObjectURL(url);
-    return null;
-  }
   let next = 0;
   const answerAll = () => {
     for (const answer of waiting.values()) answer(null);
@@ -201,8 +196,7 @@ function fileWorker() {
       return new Promise((answer) => waiting.set(id, answer));
     },
     stop() {
-      worker.terminate();
-      URL.revokeObjectURL(url);
+      made.stop();
       answerAll();
     },
   };

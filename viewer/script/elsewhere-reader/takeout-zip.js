@@ -59,14 +59,9 @@ async function deflatedData(file, entry) {
 // the reading, costs a Takeout ZIP much of its speed). Resolves with null where no worker can be
 // made or it cannot inflate: the page then inflates the entries itself.
 function startInflating() {
-  const inflating = { worker: null, url: '', heard: null };
-  try {
-    inflating.url = URL.createObjectURL(new Blob([inflatingSource()], { type: 'text/javascript' }));
-    inflating.worker = new Worker(inflating.url);
-  } catch {
-    stopInflating(inflating);
-    return Promise.resolve(null);
-  }
+  const made = scriptWorker(inflatingSource());
+  if (!made) return Promise.resolve(null);
+  const inflating = { ...made, heard: null };
   return new Promise((resolve) => {
     inflating.heard = ({ able }) => {
       if (!able) stopInflating(inflating);
@@ -85,14 +80,13 @@ function startInflating() {
 // The worker's script: the functions it runs, then its own part, given its sizes.
 function inflatingSource() {
   const functions = [inflateInWorker];
-  return functions.map(String).join('\n') + '\ninflateInWorker(' + [READ_ROOM, INFLATE_ROOMS] + ');\n';
+  return workerScript({}, functions, 'inflateInWorker(' + [READ_ROOM, INFLATE_ROOMS] + ')');
 }
 
 function stopInflating(inflating) {
   if (!inflating) return;
-  inflating.worker?.terminate();
-  if (inflating.url) URL.revokeObjectURL(inflating.url);
-  Object.assign(inflating, { worker: null, url: '', heard: null });
+  if (inflating.worker) inflating.stop();
+  Object.assign(inflating, { worker: null, heard: null });
 }
 
 // An entry's inflated bytes as the worker sends them, read as a stream is (pieceReader): each
