@@ -226,15 +226,17 @@ function findStays(points, before, start) {
   // Sines and cosines of each point's half latitude and half longitude, and the cosine of its
   // latitude, once: the sine of half a pair's difference is then sin(b)cos(a) - cos(b)sin(a),
   // and the haversine term of a pair takes no sine of its own (each point is paired with a dozen
-  // or more).
+  // or more). A half angle lies within ±90°, where its cosine is the root of 1 - sine², and
+  // cos(lat) = cos²(lat/2) - sin²(lat/2): two sines a point.
   const rad = Math.PI / 180;
   const n = points.length;
-  const [latSin, latCos, lonSin, lonCos, cos] = Array.from({ length: 5 }, () => new Float64Array(n));
+  const buffer = new ArrayBuffer(40 * n);
+  const [latSin, latCos, lonSin, lonCos, cos] = Array.from({ length: 5 }, (_, k) => new Float64Array(buffer, 8 * k * n, n));
   for (let i = start; i < n; i++) {
-    const [lat, lon] = [points[i].lat * rad, points[i].lon * rad];
-    [latSin[i], latCos[i]] = [Math.sin(lat / 2), Math.cos(lat / 2)];
-    [lonSin[i], lonCos[i]] = [Math.sin(lon / 2), Math.cos(lon / 2)];
-    cos[i] = Math.cos(lat);
+    const [latHalf, lonHalf] = [Math.sin(points[i].lat * rad / 2), Math.sin(points[i].lon * rad / 2)];
+    const latHalfCos = Math.sqrt(1 - latHalf * latHalf);
+    [latSin[i], latCos[i], lonSin[i], lonCos[i]] = [latHalf, latHalfCos, lonHalf, Math.sqrt(1 - lonHalf * lonHalf)];
+    cos[i] = latHalfCos * latHalfCos - latHalf * latHalf;
   }
   const term = (a, b) => (latSin[b] * latCos[a] - latCos[b] * latSin[a]) ** 2
     + cos[a] * cos[b] * (lonSin[b] * lonCos[a] - lonCos[b] * lonSin[a]) ** 2;

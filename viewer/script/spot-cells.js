@@ -81,60 +81,97 @@ function sectionBaseOfDay(day) {
 function spotsOf(date, points) {
   const base = sectionBase(date);
   const n = points.length;
-  const rows = new Int32Array(n);
-  const columns = new Int32Array(n);
-  const times = new Float64Array(n);
-  const keys = new Float64Array(n);
-  const blocks = new Float64Array(n);
-  // A day's points come in runs within one block: each run is counted at its end. The tile and
-  // block are tileOf's and blockOf's, counted in whole numbers (rows and columns are never below
-  // zero, nor a tile's column as many as TILE_ROW).
-  const inBlock = new Map();
-  let runFrom = 0;
+  // The points' cells, instants and keys in one buffer: one allocation instead of six.
+  const buffer = new ArrayBuffer(33 * n);
+  const [times, keys, blocks] = [new Float64Array(buffer, 0, n), new Float64Array(buffer, 8 * n, n), new Float64Array(buffer, 16 * n, n)];
+  const [rows, columns, gaps] = [new Int32Array(buffer, 24 * n, n), new Int32Array(buffer, 28 * n, n), new Uint8Array(buffer, 32 * n, n)];
   for (let i = 0; i < n; i++) {
-    const point = points[i];
-    const [row, column] = [cellRow(point.lat), cellColumn(point.lon)];
+    const { lat, lon, ms } = points[i];
+    const [row, column] = [cellRow(lat), cellColumn(lon)];
     rows[i] = row;
     columns[i] = column;
-    times[i] = Math.floor((point.ms - base) / SPOT_UNIT);
-    const [tileRow, tileColumn] = [row >> 4, column >> 4];
-    keys[i] = tileRow * TILE_ROW + tileColumn;
-    blocks[i] = -1 - ((tileRow >> 2) * TILE_ROW + (tileColumn >> 2));
-    if (i > 0 && blocks[i] !== blocks[i - 1]) {
-      inBlock.set(blocks[i - 1], (inBlock.get(blocks[i - 1]) ?? 0) + i - runFrom);
-      runFrom = i;
-    }
+    times[i] = Math.floor((ms - base) / SPOT_UNIT);
+    gaps[i] = i > 0 && ms - points[i - 1].ms > SPOT_GAP ? 1 : 0;  // 1 where the interval from the point before is long
+    // tileOf and blockOf, counted in whole numbers (rows and columns are never below zero, nor a
+    // tile's column as many as TILE_ROW).
+    keys[i] = (row >> 4) * TILE_ROW + (column >> 4);
+    blocks[i] = -1 - ((row >> 6) * TILE_ROW + (column >> 6));
   }
-  if (n) inBlock.set(blocks[n - 1], (inBlock.get(blocks[n - 1]) ?? 0) + n - runFrom);
-  for (let i = 0; i < n; i++) if (inBlock.get(blocks[i]) < BLOCK_POINTS) keys[i] = blocks[i];
-  const gaps = new Uint8Array(n);  // 1 where the interval from the point before is long
-  for (let i = 1; i < n; i++) gaps[i] = points[i].ms - points[i - 1].ms > SPOT_GAP ? 1 : 0;
-  const sections = new Map();  // key -> { bytes, next, time, span }
+  keyByBlock(keys, blocks, n);
+  const runs = new Map();  // key -> where its runs start
   for (let i = 0; i < n;) {
     const key = keys[i];
-    let j = i;
-    while (j + 1 < n && keys[j + 1] === key) j++;
-    let section = sections.get(key);
-    if (!section) sections.set(key, section = { bytes: [], next: 0, time: 0, span: spanOf(key) });
-    spotRun(section, i, j, rows, columns, times, gaps);
-    i = j + 1;
+    let j = i + 1;
+    while (j < n && keys[j] === key) j++;
+    const starts = runs.get(key);
+    if (starts) starts.push(i);
+    else runs.set(key, [i]);
+    i = j;
   }
-  const tiles = Float64Array.from(sections.keys()).sort();
+  const tiles = new Float64Array(runs.size);
+  let k = 0;
+  for (const key of runs.keys()) tiles[k++] = key;
+  tiles.sort();
+  // Each section's runs one after another, written where the one before ends.
   const ends = new Uint32Array(tiles.length);
-  let length = 0;
-  tiles.forEach((tile, k) => { ends[k] = length += sections.get(tile).bytes.length; });
-  const bytes = new Uint8Array(length);
-  tiles.forEach((tile, k) => bytes.set(sections.get(tile).bytes, k ? ends[k - 1] : 0));
-  return { tiles, ends, bytes };
+  const out = byteWriter(4 * n + 64);
+  tiles.forEach((key, t) => {
+    const span = spanOf(key);
+    let [next, time] = [0, 0];
+    for (const i of runs.get(key)) {
+      let j = i;
+      while (j + 1 < n && keys[j + 1] === key) j++;
+      spotRun(out, span, i, j, next, time, rows, columns, times, gaps);
+      [next, time] = [j + 1, times[j]];
+    }
+    ends[t] = out.at;
+  });
+  return { tiles, ends, bytes: out.bytes.slice(0, out.at) };
 }
 
-// A number written in sevens of bits, lowest first, the eighth bit saying more follow.
-function putNumber(bytes, value) {
-  while (value >= 128) {
-    bytes.push((value % 128) + 128);
-    value = Math.floor(value / 128);
+// Where a day has fewer than BLOCK_POINTS points in a block over all its runs there, their key
+// is the block's.
+function keyByBlock(keys, blocks, n) {
+  const inBlock = new Map();
+  let runFrom = 0;
+  for (let i = 1; i <= n; i++) {
+    if (i < n && blocks[i] === blocks[i - 1]) continue;
+    inBlock.set(blocks[i - 1], (inBlock.get(blocks[i - 1]) ?? 0) + i - runFrom);
+    runFrom = i;
   }
-  bytes.push(value);
+  for (let i = 0; i < n;) {
+    const block = blocks[i];
+    let j = i + 1;
+    while (j < n && blocks[j] === block) j++;
+    if (inBlock.get(block) < BLOCK_POINTS) keys.fill(block, i, j);
+    i = j;
+  }
+}
+
+// Bytes written one after another into a buffer that grows as they come.
+function byteWriter(size) {
+  return { bytes: new Uint8Array(size), at: 0 };
+}
+
+// Room for `count` more bytes.
+function room(w, count) {
+  if (w.at + count <= w.bytes.length) return;
+  const bytes = new Uint8Array(Math.max(2 * w.bytes.length, w.at + count));
+  bytes.set(w.bytes.subarray(0, w.at));
+  w.bytes = bytes;
+}
+
+// A number (below 2^53, never below zero) written in sevens of bits, lowest first, the eighth bit
+// saying more follow; at most eight bytes, for which the writer has room.
+function putNumber(w, value) {
+  const { bytes } = w;
+  let { at } = w;
+  while (value >= 128) {
+    bytes[at++] = (value & 127) | 128;
+    value = value < 4294967296 ? value >>> 7 : Math.floor(value / 128);
+  }
+  bytes[at++] = value;
+  w.at = at;
 }
 
 // Such a number read from r.bytes at r.at, which moves past it.
@@ -148,59 +185,58 @@ function readNumber(r) {
   }
 }
 
-// One run, points i..j of a tile or block, written into its section as:
-//   the index of its first point (after the section's last run), the place of its first cell in
-//   its square (placeBytes), the point before it (cellStepCode from the first cell: 0 where there is
-//   none, or it lies more than 127 cells away, or the interval is long) and then the interval, the
-//   first instant (after the section's last), and its stretches: for the first, 1 where it holds
-//   more points than one, else 0; for each other, the step to its cell from the cell before
-//   (cellStepCode: 0, then its place, where it is no near one), then 1 + the interval from the point
-//   before (0, then the interval, where it is long), doubled and added 1 where the stretch holds
-//   more points; then for those their count less one and the time from the first to the last
-//   (no interval within a stretch is long).
+// One run, points i..j of a tile or block whose square is `span`, written as:
+//   the index of its first point (after `next`, where the section's last run ended), the place of
+//   its first cell in its square (placeBytes), the point before it (cellStepCode from the first
+//   cell: 0 where there is none, or it lies more than 127 cells away, or the interval is long) and
+//   then the interval, the first instant (after `time`, the section's last), and its stretches: for
+//   the first, 1 where it holds more points than one, else 0; for each other, the step to its cell
+//   from the cell before (cellStepCode: 0, then its place, where it is no near one), then 1 + the
+//   interval from the point before (0, then the interval, where it is long), doubled and added 1
+//   where the stretch holds more points; then for those their count less one and the time from the
+//   first to the last (no interval within a stretch is long).
 // Numbers are written in sevens of bits (putNumber).
-function spotRun(section, i, j, rows, columns, times, gaps) {
-  const { bytes } = section;
-  putNumber(bytes, i - section.next);
-  placeBytes(bytes, section.span, rows, columns, i);
+function spotRun(w, span, i, j, next, time, rows, columns, times, gaps) {
+  room(w, 48);
+  putNumber(w, i - next);
+  placeBytes(w, span, rows[i], columns[i]);
   const before = i > 0 && !gaps[i] ? cellStepCode(rows[i - 1] - rows[i], columns[i - 1] - columns[i]) : 0;
-  putNumber(bytes, before);
-  if (before) putNumber(bytes, times[i] - times[i - 1]);
-  putNumber(bytes, times[i] - section.time);
+  putNumber(w, before);
+  if (before) putNumber(w, times[i] - times[i - 1]);
+  putNumber(w, times[i] - time);
   // A stretch ends where the next point is in another cell or comes after a long interval.
   const ends = (k) => k === j || rows[k + 1] !== rows[k] || columns[k + 1] !== columns[k] || gaps[k + 1] === 1;
   let stretches = 0;
   for (let k = i; k <= j; k++) if (ends(k)) stretches++;
-  putNumber(bytes, stretches);
+  putNumber(w, stretches);
   for (let first = i; first <= j;) {
     let last = first;
     while (!ends(last)) last++;
     const more = last > first ? 1 : 0;
+    room(w, 40);
     if (first === i) {
-      putNumber(bytes, more);
+      putNumber(w, more);
     } else {
       const step = cellStepCode(rows[first] - rows[first - 1], columns[first] - columns[first - 1]);
-      if (step > 0 && step <= NEAR_STEPS) bytes.push(step);
-      else bytes.push(0), placeBytes(bytes, section.span, rows, columns, first);
-      const long = gaps[first] === 1;
-      putNumber(bytes, 2 * (long ? 0 : 1 + times[first] - times[first - 1]) + more);
-      if (long) putNumber(bytes, times[first] - times[first - 1]);
+      if (step > 0 && step <= NEAR_STEPS) w.bytes[w.at++] = step;
+      else w.bytes[w.at++] = 0, placeBytes(w, span, rows[first], columns[first]);
+      const interval = times[first] - times[first - 1];
+      if (gaps[first] === 1) putNumber(w, more), putNumber(w, interval);
+      else putNumber(w, 2 * (1 + interval) + more);
     }
     if (more) {
-      putNumber(bytes, last - first);
-      putNumber(bytes, times[last] - times[first]);
+      putNumber(w, last - first);
+      putNumber(w, times[last] - times[first]);
     }
     first = last + 1;
   }
-  section.next = j + 1;
-  section.time = times[j];
 }
 
-// The place of point k's cell in its square (one byte, or two, low first, in a block).
-function placeBytes(bytes, { row, column, side }, rows, columns, k) {
-  const place = (rows[k] - row) * side + columns[k] - column;
-  if (side > 16) bytes.push(place & 255, place >> 8);
-  else bytes.push(place);
+// The place of a cell (its row and column) in its square (one byte, or two, low first, in a block).
+function placeBytes(w, { row: top, column: left, side }, row, column) {
+  const place = (row - top) * side + column - left;
+  if (side > 16) w.bytes[w.at++] = place & 255, w.bytes[w.at++] = place >> 8;
+  else w.bytes[w.at++] = place;
 }
 
 // A step of dy rows and dx columns: 1 + (dy + 7) * 15 + dx + 7 when neither is more than 7 (one

@@ -10,7 +10,8 @@ function draftingSource() {
   const constants = { GAP_MS, EARTH_RADIUS, STAY_RADIUS, STAY_MS, MIN_RANK, DB_NAME, DAYS, DIGESTS, HIDDEN, SOURCE_NAMES,
     BORROW_METRES, FEW_PLACES, NOT_NEAR, SPOT_CELLS, TILE_CELLS, TILE_ROW, SPOT_GAP, SPOT_UNIT, BLOCK_TILES, BLOCK_POINTS, NEAR_STEPS };
   const functions = [opensSegment, untold, extendStory, metresApart, haversine, findStays, sameAddress,
-    cellRow, cellColumn, tileOf, blockOf, spanOf, dayNumber, sectionBase, sectionBaseOfDay, spotsOf, spotRun, placeBytes, putNumber, cellStepCode,
+    cellRow, cellColumn, tileOf, blockOf, spanOf, dayNumber, sectionBase, sectionBaseOfDay, spotsOf, keyByBlock,
+    byteWriter, room, spotRun, placeBytes, putNumber, cellStepCode,
     stayCentres, draftCells,
     addressKey, draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,
@@ -36,11 +37,11 @@ function draftInWorker() {
     };
     request.onerror = () => reject(request.error);
   }));
-  const read = async (dates) => readByDate(await open(), DAYS, dates, isDayRecord);
+  const read = async (dates, make) => readByDate(await open(), DAYS, dates, isDayRecord, make);
   let recorded = null;
   const draft = async ({ date, packed, dates, cells, borrowing, shaped, shaping, recording, prints }) => {
-    if (dates) return (await read(dates)).map(draftDay);
-    if (cells) return (await read(cells)).map(draftCells);
+    if (dates) return read(dates, draftDay);
+    if (cells) return read(cells, draftCells);
     if (prints) return storedPrints(await open());
     if (shaping) return shaping.map((day) => draftShape(day.date, unpackPoints(day.packed)));
     if (recording || borrowing) recorded ||= open().then(recordedPlaces);

@@ -83,28 +83,41 @@ async function getDays(dates) {
 
 // Records of one store by date in one read, one request each; those `keep` refuses (missing,
 // unreadable) are left out. The index builder reads days so (in the drafting worker, through
-// readByDate on its own connection).
+// readByDate on its own connection), each made into what it keeps of it (`make`) as it arrives:
+// the points of a batch of days, held until the last had come, would outlive the garbage
+// collector's young generation, which copies what lives.
 async function getByDate(name, dates, keep = Boolean) {
   return readByDate(await openDatabase(), name, dates, keep);
 }
 
-function readByDate(db, name, dates, keep) {
+function readByDate(db, name, dates, keep, make) {
   return new Promise((resolve, reject) => {
     const tx = db.transaction(name, 'readonly');
-    const found = gather(tx, name, dates, keep);
+    let failure = null;  // what `make` threw, which ends the read
+    const made = make && ((record) => {
+      try {
+        return make(record);
+      } catch (error) {
+        failure ??= error;
+        tx.abort();
+        return null;
+      }
+    });
+    const found = gather(tx, name, dates, keep, made);
     tx.oncomplete = () => resolve(found);
-    tx.onabort = () => reject(tx.error);
+    tx.onabort = () => reject(failure ?? tx.error);
   });
 }
 
-// The records of these dates that `keep` takes, gathered as the transaction answers.
-function gather(tx, name, dates, keep) {
+// The records of these dates that `keep` takes (each as make(record) where it is given),
+// gathered as the transaction answers.
+function gather(tx, name, dates, keep, make) {
   const found = [];
   for (const date of dates) {
     const request = tx.objectStore(name).get(date);
     request.onsuccess = () => {
       const record = name === DAYS ? readDay(request.result) : request.result;
-      if (keep(record)) found.push(record);
+      if (keep(record)) found.push(make ? make(record) : record);
     };
     request.onerror = (event) => event.preventDefault();
   }

@@ -129,35 +129,27 @@ function* makingRecords(given, records) {
 }
 
 function spotRecord(key, entries, items) {
-  // Each section's head (its date's step, its square, its length) goes into one list, then heads
-  // and sections into the record's bytes, one after the other.
-  const heads = [];
-  const at = [];  // where each section's head ends in `heads`
   const first = entries[items[0]][0];
   let [day, length] = [first, 0];
   for (let j = 0; j < items.length; j += 2) {
-    const [number, cells] = entries[items[j]];
+    const { ends } = entries[items[j]][1];
     const k = items[j + 1];
-    const tile = cells.tiles[k];
-    putNumber(heads, number >= day ? 2 * (number - day) : 2 * (day - number) - 1);
-    day = number;
-    heads.push(tile === key ? 0 : 1 + ((Math.floor(tile / TILE_ROW) % BLOCK_TILES) * BLOCK_TILES + (tile % TILE_ROW) % BLOCK_TILES));
-    const size = cells.ends[k] - (k ? cells.ends[k - 1] : 0);
-    putNumber(heads, size);
-    at.push(heads.length);
-    length += size;
+    length += ends[k] - (k ? ends[k - 1] : 0);
   }
-  const all = new Uint8Array(heads.length + length);
-  let [head, to] = [0, 0];
+  const w = byteWriter(length + 20 * items.length);  // (a head is at most 17 bytes)
   for (let j = 0; j < items.length; j += 2) {
-    for (const end = at[j / 2]; head < end;) all[to++] = heads[head++];
-    const { ends, bytes } = entries[items[j]][1];
+    const [number, { tiles, ends, bytes }] = entries[items[j]];
     const k = items[j + 1];
+    const tile = tiles[k];
     const section = bytes.subarray(k ? ends[k - 1] : 0, ends[k]);
-    all.set(section, to);
-    to += section.length;
+    putNumber(w, number >= day ? 2 * (number - day) : 2 * (day - number) - 1);
+    day = number;
+    w.bytes[w.at++] = tile === key ? 0 : 1 + ((Math.floor(tile / TILE_ROW) % BLOCK_TILES) * BLOCK_TILES + (tile % TILE_ROW) % BLOCK_TILES);
+    putNumber(w, section.length);
+    w.bytes.set(section, w.at);
+    w.at += section.length;
   }
-  return { tile: key, first, bytes: all };
+  return { tile: key, first, bytes: w.bytes.slice(0, w.at) };
 }
 
 // The key of the k-th tile of a block (by its key).
