@@ -59,11 +59,11 @@ function newestFirst() {
 // reads and drafts a batch (the page itself where there is no worker) while the page writes the
 // one before: one write at a time, each numbering places after the one before. The cells are
 // written apart, some megabytes at a time (CELLS_BYTES; the first batch's at once, so that the
-// progress shows from the start, and none later than CELLS_MS after the last): a write of cells
-// costs little for what it holds and much for each tile it touches; a day counts as done once its
-// cells are written. A write that finds the bin
-// emptied since its days were read writes nothing; like the days of a page closed midway, its days
-// get theirs at the next opening.
+// progress shows from the start, and none later than CELLS_MS after the last), while the next
+// batches are drafted, one such write after another: a write of cells costs little for what it
+// holds and much for each tile it touches; a day counts as done once its cells are written. A
+// write that finds the bin emptied since its days were read writes nothing; like the days of a
+// page closed midway, its days get theirs at the next opening.
 const CELLS_BYTES = 4194304;
 const CELLS_MS = 15000;
 
@@ -77,28 +77,36 @@ async function buildIndex() {
   if (!whole.length && !cells.length) return;
   Object.assign(searchIndex, { total: kept.length, done: kept.length - whole.length - cells.length });
   let failure = null;
-  // Cells drafted, not yet written; since when, and how long they may wait.
+  // Cells drafted, not yet written; since when, and how long they may wait. Their writes follow
+  // one another; the first that fails ends the building.
   const held = { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: 0 };
-  const flush = async () => {
-    if (held.drafts.length) await saveCells(held.drafts, held.epoch);
-    searchIndex.done += held.drafts.length;
-    tellIndexing();
+  let [writingCells, cellsFailure] = [Promise.resolve(), null];
+  const flush = () => {
+    const { drafts, epoch } = held;
     Object.assign(held, { drafts: [], bytes: 0, epoch: null, since: performance.now(), wait: CELLS_MS });
+    writingCells = writingCells.then(async () => {
+      if (drafts.length) await saveCells(drafts, epoch);
+      searchIndex.done += drafts.length;
+      tellIndexing();
+    });
+    writingCells.catch((error) => { cellsFailure ??= error; });  // (and where the last is awaited)
+    return writingCells;
   };
-  const hold = async (drafts, epoch) => {
+  const hold = (drafts, epoch) => {
+    if (cellsFailure) throw cellsFailure;
     held.epoch ??= epoch;
     for (const draft of drafts) {
       held.drafts.push({ date: draft.date, spots: draft.spots, centres: draft.centres ?? null });
       held.bytes += draft.spots.bytes.length;
     }
-    if (held.bytes >= CELLS_BYTES || performance.now() - held.since >= held.wait) await flush();
+    if (held.bytes >= CELLS_BYTES || performance.now() - held.since >= held.wait) flush();
   };
   startDrafting(spareHelpers());
   try {
     await buildIn(whole, async (batch) => (await draftStored(batch)) ?? draftDays(await getByDate(DAYS, batch, isDayRecord)),
       async (drafts, epoch) => {
         await saveDigests(drafts.map(({ spots, ...draft }) => draft), epoch);
-        await hold(drafts.map(({ date, spots }) => ({ date, spots })), epoch);  // (their digests know where their stays were)
+        hold(drafts.map(({ date, spots }) => ({ date, spots })), epoch);  // (their digests know where their stays were)
       });
     await buildIn(cells, async (batch) => (await draftStoredCells(batch)) ?? draftCellsHere(batch), hold);
     await flush();
