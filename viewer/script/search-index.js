@@ -68,8 +68,11 @@ const CELLS_BYTES = 4194304;
 const CELLS_MS = 15000;
 
 async function buildIndex() {
-  const [dates, digested, kept, spotted] = await Promise.all([getDates(), readStore((s) => s.getAllKeys(), DIGESTS),
-    readStore((s) => s.getAllKeys()), spottedDates()]);
+  // (The days' keys read once: reading them goes through every stored day's bytes.)
+  const [kept, hidden, digested, spotted] = await Promise.all([readStore((s) => s.getAllKeys()), readStore((s) => s.getAllKeys(), HIDDEN),
+    readStore((s) => s.getAllKeys(), DIGESTS), spottedDates()]);
+  const binned = new Set(hidden);
+  const dates = kept.filter((date) => !binned.has(date));
   const have = new Set(digested);
   const whole = dates.filter((date) => !have.has(date));
   const drafted = new Set([...spotted, ...whole]);
