@@ -84,8 +84,8 @@ async function getDays(dates) {
 // Records of one store by date in one read, one request each; those `keep` refuses (missing,
 // unreadable) are left out. The index builder reads days so (in the drafting worker, through
 // readByDate on its own connection), each made into what it keeps of it (`make`) as it arrives:
-// the points of a batch of days, held until the last had come, would outlive the garbage
-// collector's young generation, which copies what lives.
+// what a day is unpacked into then dies young, where a batch held whole until its last day had
+// come outlived the garbage collector's young generation, which copies what lives.
 async function getByDate(name, dates, keep = Boolean) {
   return readByDate(await openDatabase(), name, dates, keep);
 }
