@@ -98,14 +98,14 @@ function spotsOf(date, points) {
     blocks[i] = -1 - ((row >> 6) * TILE_ROW + (column >> 6));
   }
   keyByBlock(keys, blocks, n);
-  const runs = new Map();  // key -> where its runs start
+  const runs = new Map();  // key -> its runs' first and last points, one pair after another
   for (let i = 0; i < n;) {
     const key = keys[i];
     let j = i + 1;
     while (j < n && keys[j] === key) j++;
-    const starts = runs.get(key);
-    if (starts) starts.push(i);
-    else runs.set(key, [i]);
+    const found = runs.get(key);
+    if (found) found.push(i, j - 1);
+    else runs.set(key, [i, j - 1]);
     i = j;
   }
   const tiles = new Float64Array(runs.size);
@@ -118,9 +118,9 @@ function spotsOf(date, points) {
   tiles.forEach((key, t) => {
     const span = spanOf(key);
     let [next, time] = [0, 0];
-    for (const i of runs.get(key)) {
-      let j = i;
-      while (j + 1 < n && keys[j + 1] === key) j++;
+    const found = runs.get(key);
+    for (let r = 0; r < found.length; r += 2) {
+      const [i, j] = [found[r], found[r + 1]];
       spotRun(out, span, i, j, next, time, rows, columns, times, gaps);
       [next, time] = [j + 1, times[j]];
     }

@@ -1,8 +1,7 @@
 function stopDrafting() {
-  for (const worker of [drafting.worker, ...drafting.helpers]) worker?.terminate();
-  if (drafting.url) URL.revokeObjectURL(drafting.url);
+  for (const stop of drafting.stops) stop();
   for (const resolve of drafting.asked.values()) resolve(null);
-  Object.assign(drafting, { worker: null, helpers: [], url: '', asked: new Map() });
+  Object.assign(drafting, { worker: null, helpers: [], stops: [], asked: new Map() });
 }
 
 // The worker's script: the digest functions and the constants they use, then its own part.

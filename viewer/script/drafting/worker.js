@@ -9,33 +9,33 @@
 // or with null where the worker could not make it (the page then drafts those days itself). The
 // index builder, whose work is reading the store, reads it with a helper beside the worker where
 // the computer has the cores: each reads other days, which a store answers side by side.
-const drafting = { worker: null, helpers: [], url: '', asked: new Map(), next: 0 };
+const drafting = { worker: null, helpers: [], stops: [], asked: new Map(), next: 0 };
 
 function startDrafting(helpers = 0) {
   stopDrafting();
-  try {
-    drafting.url = URL.createObjectURL(new Blob([draftingSource()], { type: 'text/javascript' }));
-    const made = () => {
-      const worker = new Worker(drafting.url);
-      // The page drafts what the worker could not, so a fault of the worker's own script would
-      // show nowhere: it is reported as an error left uncaught.
-      worker.onmessage = ({ data: { id, answer, fault } }) => {
-        if (fault) reportError(new Error('drafting worker: ' + fault));
-        drafting.asked.get(id)?.(answer);
-        drafting.asked.delete(id);
-      };
-      worker.onerror = (event) => {
-        event.preventDefault();
-        reportError(new Error('drafting worker: ' + (event.message || 'it stopped')));
-        stopDrafting();
-      };
-      return worker;
+  const script = draftingSource();
+  const made = () => {
+    const one = scriptWorker(script);
+    if (!one) return null;
+    drafting.stops.push(one.stop);
+    const { worker } = one;
+    // The page drafts what the worker could not, so a fault of the worker's own script would
+    // show nowhere: it is reported as an error left uncaught.
+    worker.onmessage = ({ data: { id, answer, fault } }) => {
+      if (fault) reportError(new Error('drafting worker: ' + fault));
+      drafting.asked.get(id)?.(answer);
+      drafting.asked.delete(id);
     };
-    drafting.worker = made();
-    drafting.helpers = Array.from({ length: helpers }, made);
-  } catch {
-    stopDrafting();
-  }
+    worker.onerror = (event) => {
+      event.preventDefault();
+      reportError(new Error('drafting worker: ' + (event.message || 'it stopped')));
+      stopDrafting();
+    };
+    return worker;
+  };
+  drafting.worker = made();
+  drafting.helpers = Array.from({ length: helpers }, made);
+  if (!drafting.worker || drafting.helpers.includes(null)) stopDrafting();  // all of them, or none
 }
 
 // How many helpers may draft beside the worker: one where the computer has a core to spare.

@@ -130,18 +130,14 @@ function* makingRecords(given, records) {
 
 function spotRecord(key, entries, items) {
   const first = entries[items[0]][0];
-  let [day, length] = [first, 0];
-  for (let j = 0; j < items.length; j += 2) {
-    const { ends } = entries[items[j]][1];
-    const k = items[j + 1];
-    length += ends[k] - (k ? ends[k - 1] : 0);
-  }
-  const w = byteWriter(length + 20 * items.length);  // (a head is at most 17 bytes)
+  let day = first;
+  const w = byteWriter(1024);
   for (let j = 0; j < items.length; j += 2) {
     const [number, { tiles, ends, bytes }] = entries[items[j]];
     const k = items[j + 1];
     const tile = tiles[k];
     const section = bytes.subarray(k ? ends[k - 1] : 0, ends[k]);
+    room(w, 17 + section.length);  // (a head is at most 17 bytes)
     putNumber(w, number >= day ? 2 * (number - day) : 2 * (day - number) - 1);
     day = number;
     w.bytes[w.at++] = tile === key ? 0 : 1 + ((Math.floor(tile / TILE_ROW) % BLOCK_TILES) * BLOCK_TILES + (tile % TILE_ROW) % BLOCK_TILES);
