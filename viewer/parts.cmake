@@ -11,6 +11,7 @@ set(PAGE_SCRIPT
   script/settings.js
   script/records.js
   script/spot-cells.js
+  script/address-book.js
   script/digests.js
   script/zip-directory.js
   script/zip-inflating.js

@@ -8,7 +8,7 @@
 async function readArchiveDays(file, progress, drafting) {
   const asked = [];
   const offer = (day, print) => asked.push(Promise.all([print, shapeInWorker(day)])
-    .then(([mine, shape]) => [day, shape && addressDraft(shape, day.points, mine)]));
+    .then(([mine, shape]) => [day, shape && addressDraft(shape, day.points, mine, store.places.book)]));
   let named = [];
   const days = await readArchive(file, progress, drafting ? offer : undefined, printsBetween, (list) => { named = list; });
   return { days, drafts: new Map(await Promise.all(asked)), named };
@@ -19,6 +19,6 @@ async function readArchiveDays(file, progress, drafting) {
 function saveArchiveDays({ days, drafts }, done) {
   const fresh = days.filter((day) => !day.same);
   const printOf = (day) => reading.prints.get(day);
-  const draftOf = (day) => drafts.get(day) ?? draftDigest(day.date, day.points, printOf(day));
+  const draftOf = (day) => drafts.get(day) ?? draftDigest(day.date, day.points, printOf(day), store.places.book);
   return saveDays(fresh, draftOf, (k) => done(k / fresh.length), printOf);
 }

@@ -12,11 +12,12 @@ const utf16 = new TextDecoder('utf-16le');
 
 const MIN_RANK = 1e-6;  // degrees: a vertex that bends its line less (about 0.1 m) is never kept
 
-// The parts of a digest made from the points alone. Its places are keyed by their address
-// (addressKey); the store numbers them when it saves the digest (finishDigest). A day read from
-// an archive also has its fingerprint (`print`).
-function draftDigest(date, points, print) {
-  return addressDraft(draftShape(date, points), points, print);
+// The parts of a digest made from the points alone. Its places are told apart by their address
+// (addressNumber); the store numbers them when it saves the digest (finishDigest). A day read from
+// an archive also has its fingerprint (`print`). The page drafts with its own address book
+// (`book`: see namedDraft).
+function draftDigest(date, points, print, book = null) {
+  return addressDraft(draftShape(date, points), points, print, book);
 }
 
 // The draft of a stored day, which names its sources when it came from elsewhere.
@@ -38,36 +39,53 @@ function draftShape(date, points) {
 }
 
 // A shape with the day's addresses: its distinct places, and each stay named by its first point's.
-function addressDraft(shape, points, print) {
-  return namedDraft(shape, print, points.length, (i) => points[i].ms, (i) => addressKey(points[i]), (i) => points[i],
-    (i) => sameAddress(points[i], points[i - 1]));
+function addressDraft(shape, points, print, book = null) {
+  return namedDraft(shape, print, points.length, (i) => points[i].ms, (i) => points[i], (i) => sameAddress(points[i], points[i - 1]), book);
 }
 
-// addressDraft of a day read through msAt(i), keyAt(i) (the addressKey of point i's address),
-// addressAt(i) (its { region, road, lot }, asked only of a place's first point) and
-// sameAsBefore(i) (whether point i has the address of point i - 1). Its distinct places are keyed
-// by addressKey, each with its first and last instant, its number of points and the index of its
-// first point.
-function namedDraft(shape, print, n, msAt, keyAt, addressAt, sameAsBefore) {
-  const places = new Map();
-  let place = null;
+// addressDraft of a day read through msAt(i), addressAt(i) (point i's { region, road, lot },
+// asked where it differs from point i - 1's) and sameAsBefore(i) (whether it does not). Its
+// distinct places are columns, a row a place in the order first met: its texts, its first and
+// last instant, its number of points and the index of its first point; a stay names its place by
+// row. The addresses are told apart in `book`, or in one of the draft's own: drafted with the
+// page's book (the store's), the places also carry their numbers in it (`address`), so that the
+// store need not find them again. numberAt(i), where given, is the number of point i's address
+// in `book`, found beforehand (addressAt is then not asked).
+function namedDraft(shape, print, n, msAt, addressAt, sameAsBefore, book = null, numberAt = null) {
+  const own = book ?? addressBook();
+  const day = ++own.day;
+  const numberOf = numberAt ?? ((i) => {
+    const { region, road, lot } = addressAt(i);
+    return addressNumber(own, region, road, lot);
+  });
+  const [first, last, count, index, address] = [new Float64Array(n), new Float64Array(n), new Uint32Array(n), new Uint32Array(n), new Int32Array(n)];
+  let [m, row] = [0, -1];
   for (let i = 0; i < n; i++) {
     // Neighbouring points mostly share their address: only a change costs a look-up.
-    if (!place || !sameAsBefore(i)) {
-      const key = keyAt(i);
-      place = places.get(key);
-      if (!place) {
-        const { region, road, lot } = addressAt(i);
-        place = { key, region, road, lot, first: msAt(i), count: 0, index: i, last: 0 };  // (all its fields at once: cheaper)
-        places.set(key, place);
+    if (row < 0 || !sameAsBefore(i)) {
+      const a = numberOf(i);
+      if (own.seen[a] === day) row = own.row[a];
+      else {
+        own.seen[a] = day;
+        own.row[a] = row = m++;
+        first[row] = msAt(i);
+        index[row] = i;
+        address[row] = a;
       }
     }
-    place.count += 1;
-    place.last = msAt(i);
+    count[row] += 1;
+    last[row] = msAt(i);
   }
-  const stays = shape.stays.map(([first, last], k) => ({ from: msAt(first), to: msAt(last), key: keyAt(first),
+  const places = { length: m, first: first.slice(0, m), last: last.slice(0, m), count: count.slice(0, m), index: index.slice(0, m),
+    address: book ? address.slice(0, m) : null, region: new Array(m), road: new Array(m), lot: new Array(m) };
+  for (let k = 0; k < m; k++) {
+    places.region[k] = own.region[address[k]];
+    places.road[k] = own.road[address[k]];
+    places.lot[k] = own.lot[address[k]];
+  }
+  const stays = shape.stays.map(([from, to], k) => ({ from: msAt(from), to: msAt(to), place: own.row[numberOf(from)],
     lat: shape.centres[2 * k], lon: shape.centres[2 * k + 1] }));
-  return { ...shape, print, places: [...places.values()], stays };
+  return { ...shape, print, places, stays };
 }
 
 // Whole minutes from the minute of `first` to the minute of `ms`, and back to that minute's start:
@@ -84,29 +102,20 @@ function sameAddress(a, b) {
   return a.region === b.region && a.road === b.road && a.lot === b.lot;
 }
 
-// Each field after its length, so that no two addresses share a key.
-function addressKey({ region, road, lot }) {
-  return region.length + ':' + region + road.length + ':' + road + lot;
-}
-
-// The digest as stored: figures in typed arrays, places by number (idOf(key), or `ids` in the
-// order of its places where the numbering gave them so), their first and
-// last instants as whole minutes after the minute of the day's first (minutesAfter: what a
-// search shows of them is the clock's hour and minute), a stay by its place, its length in
-// milliseconds and where it was (a day holds no more than 10,000 points). A digest made before
-// stays were placed has no lat and lon.
-function finishDigest(draft, idOf, ids = null) {
+// The digest as stored: figures in typed arrays, places by number (`ids`, in the order of its
+// places, as the store numbered them), their first and last instants as whole minutes after the
+// minute of the day's first (minutesAfter: what a search shows of them is the clock's hour and
+// minute), a stay by its place, its length in milliseconds and where it was (a day holds no more
+// than 10,000 points). A digest made before stays were placed has no lat and lon.
+function finishDigest(draft, ids) {
   const n = draft.places.length;
-  const places = { id: new Uint32Array(n), first: new Uint16Array(n), last: new Uint16Array(n),
-    count: new Uint16Array(n), index: new Uint16Array(n) };
-  draft.places.forEach((place, k) => {
-    places.id[k] = ids ? ids[k] : idOf(place.key);
-    places.first[k] = minutesAfter(draft.first, place.first);
-    places.last[k] = minutesAfter(draft.first, place.last);
-    places.count[k] = place.count;
-    places.index[k] = place.index;
-  });
-  const stays = { place: Uint32Array.from(draft.stays, (s) => idOf(s.key)), ms: Uint32Array.from(draft.stays, (s) => s.to - s.from),
+  const places = { id: ids, first: new Uint16Array(n), last: new Uint16Array(n),
+    count: Uint16Array.from(draft.places.count), index: Uint16Array.from(draft.places.index) };
+  for (let k = 0; k < n; k++) {
+    places.first[k] = minutesAfter(draft.first, draft.places.first[k]);
+    places.last[k] = minutesAfter(draft.first, draft.places.last[k]);
+  }
+  const stays = { place: Uint32Array.from(draft.stays, (s) => ids[s.place]), ms: Uint32Array.from(draft.stays, (s) => s.to - s.from),
     lat: Float64Array.from(draft.stays, (s) => s.lat), lon: Float64Array.from(draft.stays, (s) => s.lon) };
   const { date, print, sources, count, first, last, metres, pauses } = draft;
   return { date, print, ...(sources && { sources }), count, first, last, metres, pauses, places, stays };

@@ -43,7 +43,7 @@
 //
 // Names the tests and benchmarks reach through page.evaluate (a test holds this list to the page
 // and to the tests):
-// addNamedPlaces, addressDraft, BIN, binDays, browsing, buildIndex, changeTab, closeVisits, crc32,
+// addNamedPlaces, addressDraft, addressHash, BIN, binDays, browsing, buildIndex, changeTab, closeVisits, crc32,
 // dayBatches, DAYS, dateOf, draftDays, draftDigest, draftStored, drawSpan, dropStaged, el, emptyBin, followDate,
 // forgetVisitTiles, getByDate, getDates, getDays, importFiles, inflate, instantOf, isDayRecord,
 // isTakeoutName, listZip, mapView, neighbourDate, newChunks, newGathering, readArchive,

@@ -142,7 +142,7 @@ test('a write that fails after numbering its places leaves no number behind: the
   await importDays(page, { '2024-03-01': day('2024-03-01', [['08:00:00', OFFICE]]) }, 'a.zip');
   const PARK = { region: '서울특별시 성동구 성수동1가', road: '서울특별시 성동구 뚝섬로 273 서울숲', lot: '성수동1가 678-1' };
   const failed = await page.evaluate((points) => writeDays((tx, places) => {
-    places.number(draftDigest('2024-03-02', points).places, () => tx.abort());
+    places.number([draftDigest('2024-03-02', points).places], () => tx.abort());
   }).then(() => 'written', () => 'failed'), day('2024-03-02', [['08:00:00', PARK], ['09:00:00', FOREST]]));
   expect(failed).toBe('failed');
   await importDays(page, { '2024-03-03': day('2024-03-03', [['08:00:00', FOREST], ['09:00:00', PARK]]) }, 'b.zip');
@@ -150,6 +150,26 @@ test('a write that fails after numbering its places leaves no number behind: the
   for (const [query, time, road] of [['서울숲', '09:00', PARK.road], ['Seoul Forest', '08:00', FOREST.road]]) {
     await box(page).fill(query);
     await expect(results(page).getByRole('button')).toHaveText([resultLine('2024-03-03', time, time, road, 1)]);
+  }
+});
+
+// A place is told from another by its texts: a hash they share only makes them compared.
+test('two addresses of one hash are two places, each found by its own lot', async ({ page }) => {
+  const { region, road } = FOREST;
+  const lots = await page.evaluate(([region, road]) => {
+    const seen = new Map();
+    for (let n = 0; ; n++) {
+      const lot = '성수동1가 ' + String(n).padStart(7, '0') + '번지';
+      const hash = addressHash(region, road, lot);
+      if (seen.has(hash)) return [seen.get(hash), lot];
+      seen.set(hash, lot);
+    }
+  }, [region, road]);
+  await importDays(page, { '2024-03-01': day('2024-03-01', lots.map((lot, k) => [`0${8 + k}:00:00`, { region, road, lot }])) });
+  expect((await storedPlaces(page)).map(([, , lot]) => lot)).toEqual(lots);
+  for (const [k, lot] of lots.entries()) {
+    await box(page).fill(lot.split(' ')[1]);
+    await expect(results(page).getByRole('button')).toHaveText([resultLine('2024-03-01', `0${8 + k}:00`, `0${8 + k}:00`, road, 1)]);
   }
 });
 

@@ -15,8 +15,8 @@ function saveDigests(drafts, epoch) {
     digested.onsuccess = () => {
       const [binned, done] = [hidden, digested].map((request) => new Set(request.result));
       const wanted = drafts.filter(({ date }) => !binned.has(date) && !done.has(date));
-      places.number(wanted.flatMap((draft) => draft.places), (idOf) => {
-        for (const draft of wanted) putNumbered(tx, places, draft, idOf);
+      places.number(wanted.map((draft) => draft.places), (ids) => {
+        wanted.forEach((draft, k) => putNumbered(tx, places, draft, ids[k]));
       });
     };
   }, CHANGE.INDEXED, [DIGESTS, OUTLINES, PLACES, HIDDEN, FACTS, SPOTS]);

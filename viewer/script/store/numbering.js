@@ -1,14 +1,14 @@
 // Places are stored once for all days, numbered in order and kept in blocks of PLACE_BLOCK; a
 // digest names them by number. Numbering happens inside the transaction that writes the digest.
 function putDigest(tx, places, draft, then) {
-  places.number(draft.places, (idOf, ids) => {
-    putNumbered(tx, places, draft, idOf, ids);
+  places.number([draft.places], ([ids]) => {
+    putNumbered(tx, places, draft, ids);
     then();
   });
 }
 
-function putNumbered(tx, places, draft, idOf, ids = null) {
-  const digest = finishDigest(draft, idOf, ids);
+function putNumbered(tx, places, draft, ids) {
+  const digest = finishDigest(draft, ids);
   places.digests.push(digest);
   tx.objectStore(DIGESTS).put(digest);
   tx.objectStore(OUTLINES).put(draft.outline);
@@ -18,20 +18,20 @@ function putNumbered(tx, places, draft, idOf, ids = null) {
 // Numbers places in a write transaction. Write transactions over the places run one after
 // another, whichever tab makes them, and each first reads the places' fact: where another tab
 // numbered places since, their blocks are read; where places were taken away (the epoch moved
-// on), all are. New places take the next numbers, their blocks written with them; this page
-// keeps them once the transaction completes (keep answers them by number). A new number goes
-// among the known ones at once (one look-up a place, where a map of the transaction's own took
-// three): write transactions over the places run one at a time, and where one fails, its numbers
-// are taken back.
+// on), all are. The page knows a place's number by its address's number in the page's address
+// book (which keeps every address the page has met, numbered or not, so that a draft's numbers
+// in it hold whatever happens to the places). New places take the next numbers, their blocks
+// written with them; this page keeps them once the transaction completes (keep answers them by
+// number). A new number is known at once: write transactions over the places run one at a time,
+// and where one fails, its numbers are taken back.
 function placeNumbers(tx, ready) {
   const known = store.places;
-  const added = [];             // the keys numbered in this transaction
+  const added = [];             // the addresses numbered in this transaction
   const records = new Map();    // number -> the place, in this transaction
   const blocks = new Map();     // block -> its record as this transaction leaves it
   let count = 0;
-  const idOf = (key) => known.ids.get(key);
   tx.addEventListener('abort', () => {
-    for (const key of added) known.ids.delete(key);
+    for (const address of added) known.ids[address] = -1;
   });
   const fact = tx.objectStore(FACTS).get('places');
   fact.onsuccess = () => {
@@ -41,7 +41,10 @@ function placeNumbers(tx, ready) {
     const from = epoch === known.epoch ? Math.floor(known.count / PLACE_BLOCK) : 0;
     const read = tx.objectStore(PLACES).getAll(IDBKeyRange.lowerBound(from));
     read.onsuccess = () => {
-      if (from === 0) Object.assign(known, { ids: new Map(), blocks: new Map() });
+      if (from === 0) {
+        known.ids.fill(-1);
+        known.blocks = new Map();
+      }
       for (const block of read.result) learnBlock(known, block);
       Object.assign(known, { epoch, count: stored });
       ready();
@@ -57,33 +60,33 @@ function placeNumbers(tx, ready) {
   };
   return {
     digests: [],
-    // then(idOf, ids) hears how to number a key, and the numbers of the list's places in order.
-    number(list, then) {
+    // then(ids) hears the numbers of each list's places (a draft's places), in order.
+    number(lists, then) {
       const touched = new Set();
-      const ids = new Uint32Array(list.length);
-      for (let k = 0; k < list.length; k++) {
-        const place = list[k];
-        const numbered = idOf(place.key);
-        if (numbered !== undefined) {
-          ids[k] = numbered;
-          continue;
+      const numbered = lists.map((list) => {
+        const ids = new Uint32Array(list.length);
+        for (let k = 0; k < list.length; k++) {
+          const address = list.address ? list.address[k] : addressNumber(known.book, list.region[k], list.road[k], list.lot[k]);
+          const id = idOfAddress(known, address);
+          if (id >= 0) {
+            ids[k] = id;
+            continue;
+          }
+          const record = placeRecord({ region: list.region[k], road: list.road[k], lot: list.lot[k] });
+          const block = blockFor(ids[k] = record.id = count++);
+          putPlace(block, record.id % PLACE_BLOCK, record);
+          known.ids[address] = record.id;
+          added.push(address);
+          records.set(record.id, record);
+          touched.add(block);
         }
-        const id = count++;
-        const record = placeRecord(place);
-        const block = blockFor(id);
-        putPlace(block, id % PLACE_BLOCK, record);
-        known.ids.set(place.key, id);
-        added.push(place.key);
-        record.id = id;
-        records.set(id, record);
-        touched.add(block);
-        ids[k] = id;
-      }
+        return ids;
+      });
       if (touched.size) {
         for (const block of touched) tx.objectStore(PLACES).put(block);
         tx.objectStore(FACTS).put({ name: 'places', epoch: known.epoch, count });
       }
-      then(idOf, ids);
+      then(numbered);
     },
     keep() {
       // The numbers are known already (see above): only the blocks this transaction wrote are learnt.
@@ -92,6 +95,17 @@ function placeNumbers(tx, ready) {
       return records;
     },
   };
+}
+
+// The place number of an address of the page's book, -1 where none is known; the numbers grow
+// with the book, so that one is asked of any address in it.
+function idOfAddress(known, address) {
+  if (address >= known.ids.length) {
+    const grown = new Int32Array(Math.max(2 * known.ids.length, known.book.lot.length, 256)).fill(-1);
+    grown.set(known.ids);
+    known.ids = grown;
+  }
+  return known.ids[address];
 }
 
 const PLACE_FIELDS = ['region', 'road', 'lot', 'text'];
@@ -126,7 +140,11 @@ function copyBlock(block) {
 function learnBlock(known, block) {
   known.blocks.set(block.block, block);
   block.region.forEach((region, k) => {
-    if (region !== null && region !== undefined) known.ids.set(addressKey(placeAt(block, k)), block.block * PLACE_BLOCK + k);
+    if (region === null || region === undefined) return;
+    const { road, lot } = placeAt(block, k);
+    const address = addressNumber(known.book, region, road, lot);
+    idOfAddress(known, address);
+    known.ids[address] = block.block * PLACE_BLOCK + k;
   });
 }
 

@@ -49,15 +49,14 @@ function unpackDay({ date, sources, columns, places }) {
   return { date, points, sources };
 }
 
-// addressDraft of a packed day: its points' addresses told apart by their numbers, each keyed once
-// (a borrowed address may change from one point to the next).
+// addressDraft of a packed day: its points' addresses told apart by their numbers, each found in
+// the page's address book once (a borrowed address may change from one point to the next).
 function packedDraft(shape, { columns: { ms, place }, places }) {
-  const addresses = places.map(([region, road, lot]) => ({ region, road, lot }));
-  const keyed = addresses.map(addressKey);
-  const none = { region: '', road: '', lot: '' };
-  const noKey = addressKey(none);
-  return namedDraft(shape, undefined, ms.length, (i) => ms[i], (i) => (place[i] < 0 ? noKey : keyed[place[i]]),
-    (i) => (place[i] < 0 ? none : addresses[place[i]]), (i) => place[i] === place[i - 1]);
+  const book = store.places.book;
+  const numbers = places.map(([region, road, lot]) => addressNumber(book, region, road, lot));
+  const none = addressNumber(book, '', '', '');
+  const numberAt = (i) => (place[i] < 0 ? none : numbers[place[i]]);
+  return namedDraft(shape, undefined, ms.length, (i) => ms[i], null, (i) => place[i] === place[i - 1], book, numberAt);
 }
 
 // A stored day's record as the page reads it: a day from elsewhere unpacked (null when that

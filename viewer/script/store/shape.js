@@ -49,9 +49,10 @@ const store = {
   held: 0,         // the saying that another tab holds up the upgrade (see say)
   // Tabs of this page hear of each other's changes here; none is sent for the index's own work.
   others: new BroadcastChannel('wayloom-store'),
-  // The places as this page last read them: their numbers by address key, and the blocks, as
-  // they stand at that epoch and count of places.
-  places: { epoch: -1, count: 0, ids: new Map(), blocks: new Map() },
+  // The places as this page last read them: their numbers by the number of their address in the
+  // page's address book (-1 for an address no place has), and the blocks, as they stand at that
+  // epoch and count of places.
+  places: { epoch: -1, count: 0, book: addressBook(), ids: new Int32Array(0), blocks: new Map() },
 };
 
 // A failed opening stays failed until reload. An upgrade held up by another tab's connection
