@@ -39,11 +39,12 @@ function textHash(text, hash) {
   return hash;
 }
 
-// Twice the slots, no more than half of them filled; and room in `seen` and `row` for every number.
+// Four times the slots (each growth moves every entry: so they move less often), no more than half
+// of them filled; and room in `seen` and `row` for every number.
 function growBook(book) {
   const [slots, hashes] = [book.slots, book.hashes];
-  book.slots = new Int32Array(2 * slots.length);
-  book.hashes = new Int32Array(2 * slots.length);
+  book.slots = new Int32Array(4 * slots.length);
+  book.hashes = new Int32Array(4 * slots.length);
   const mask = book.slots.length - 1;
   for (let k = 0; k < slots.length; k++) {
     if (!slots[k]) continue;

@@ -45,11 +45,11 @@ function addressDraft(shape, points, print, book = null) {
 
 // addressDraft of a day read through msAt(i), addressAt(i) (point i's { region, road, lot },
 // asked where it differs from point i - 1's) and sameAsBefore(i) (whether it does not). Its
-// distinct places are columns, a row a place in the order first met: its texts, its first and
-// last instant, its number of points and the index of its first point; a stay names its place by
+// distinct places are columns, a row a place in the order first met: its first and last instant,
+// its number of points, the index of its first point, and its address; a stay names its place by
 // row. The addresses are told apart in `book`, or in one of the draft's own: drafted with the
-// page's book (the store's), the places also carry their numbers in it (`address`), so that the
-// store need not find them again. numberAt(i), where given, is the number of point i's address
+// page's book (the store's), the places carry their numbers in it (`address`), so that the store
+// need not find them again; else their texts (`region`, `road`, `lot`). numberAt(i), where given, is the number of point i's address
 // in `book`, found beforehand (addressAt is then not asked).
 function namedDraft(shape, print, n, msAt, addressAt, sameAsBefore, book = null, numberAt = null) {
   const own = book ?? addressBook();
@@ -76,9 +76,10 @@ function namedDraft(shape, print, n, msAt, addressAt, sameAsBefore, book = null,
     count[row] += 1;
     last[row] = msAt(i);
   }
-  const places = { length: m, first: first.slice(0, m), last: last.slice(0, m), count: count.slice(0, m), index: index.slice(0, m),
-    address: book ? address.slice(0, m) : null, region: new Array(m), road: new Array(m), lot: new Array(m) };
-  for (let k = 0; k < m; k++) {
+  const places = { length: m, first: first.slice(0, m), last: last.slice(0, m), count: count.slice(0, m), index: index.slice(0, m) };
+  if (book) places.address = address.slice(0, m);
+  else Object.assign(places, { region: new Array(m), road: new Array(m), lot: new Array(m) });
+  for (let k = 0; k < m && !book; k++) {
     places.region[k] = own.region[address[k]];
     places.road[k] = own.road[address[k]];
     places.lot[k] = own.lot[address[k]];
@@ -98,8 +99,9 @@ function minuteOf(first, minutes) {
   return (Math.floor(first / 60000) + minutes) * 60000;
 }
 
+// (The lot first: of neighbouring points' addresses, it mostly tells them apart.)
 function sameAddress(a, b) {
-  return a.region === b.region && a.road === b.road && a.lot === b.lot;
+  return a.lot === b.lot && a.road === b.road && a.region === b.region;
 }
 
 // The digest as stored: figures in typed arrays, places by number (`ids`, in the order of its

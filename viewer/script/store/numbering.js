@@ -66,19 +66,22 @@ function placeNumbers(tx, ready) {
       const numbered = lists.map((list) => {
         const ids = new Uint32Array(list.length);
         for (let k = 0; k < list.length; k++) {
-          const address = list.address ? list.address[k] : addressNumber(known.book, list.region[k], list.road[k], list.lot[k]);
-          const id = idOfAddress(known, address);
-          if (id >= 0) {
-            ids[k] = id;
+          const address = list.address?.[k] ?? addressNumber(known.book, list.region[k], list.road[k], list.lot[k]);
+          const numbered = placeIds(known, address)[address];
+          if (numbered >= 0) {
+            ids[k] = numbered;
             continue;
           }
-          const record = placeRecord({ region: list.region[k], road: list.road[k], lot: list.lot[k] });
-          const block = blockFor(ids[k] = record.id = count++);
-          putPlace(block, record.id % PLACE_BLOCK, record);
-          known.ids[address] = record.id;
+          const id = count++;
+          const record = placeRecord({ region: known.book.region[address], road: known.book.road[address], lot: known.book.lot[address] });
+          const block = blockFor(id);
+          putPlace(block, id % PLACE_BLOCK, record);
+          known.ids[address] = id;
           added.push(address);
-          records.set(record.id, record);
+          record.id = id;
+          records.set(id, record);
           touched.add(block);
+          ids[k] = id;
         }
         return ids;
       });
@@ -97,15 +100,15 @@ function placeNumbers(tx, ready) {
   };
 }
 
-// The place number of an address of the page's book, -1 where none is known; the numbers grow
-// with the book, so that one is asked of any address in it.
-function idOfAddress(known, address) {
+// The place numbers by the page's addresses (-1 where none is known), grown to hold `address`:
+// they grow with the book, so that one is asked of any address in it.
+function placeIds(known, address) {
   if (address >= known.ids.length) {
     const grown = new Int32Array(Math.max(2 * known.ids.length, known.book.lot.length, 256)).fill(-1);
     grown.set(known.ids);
     known.ids = grown;
   }
-  return known.ids[address];
+  return known.ids;
 }
 
 const PLACE_FIELDS = ['region', 'road', 'lot', 'text'];
@@ -143,8 +146,7 @@ function learnBlock(known, block) {
     if (region === null || region === undefined) return;
     const { road, lot } = placeAt(block, k);
     const address = addressNumber(known.book, region, road, lot);
-    idOfAddress(known, address);
-    known.ids[address] = block.block * PLACE_BLOCK + k;
+    placeIds(known, address)[address] = block.block * PLACE_BLOCK + k;
   });
 }
 
