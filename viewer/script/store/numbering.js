@@ -64,19 +64,21 @@ function placeNumbers(tx, ready) {
     number(lists, then) {
       const touched = new Set();
       const numbered = lists.map((list) => {
+        const { book } = known;
+        const addresses = list.address ?? Int32Array.from(list.region, (region, k) => addressNumber(book, region, list.road[k], list.lot[k]));
+        const idOf = placeIds(known, book.lot.length - 1);  // every address of the book has room: none is added below
         const ids = new Uint32Array(list.length);
         for (let k = 0; k < list.length; k++) {
-          const address = list.address?.[k] ?? addressNumber(known.book, list.region[k], list.road[k], list.lot[k]);
-          const numbered = placeIds(known, address)[address];
-          if (numbered >= 0) {
-            ids[k] = numbered;
+          const address = addresses[k];
+          if (idOf[address] >= 0) {
+            ids[k] = idOf[address];
             continue;
           }
           const id = count++;
-          const record = placeRecord({ region: known.book.region[address], road: known.book.road[address], lot: known.book.lot[address] });
+          const record = placeRecord({ region: book.region[address], road: book.road[address], lot: book.lot[address] });
           const block = blockFor(id);
           putPlace(block, id % PLACE_BLOCK, record);
-          known.ids[address] = id;
+          idOf[address] = id;
           added.push(address);
           record.id = id;
           records.set(id, record);
