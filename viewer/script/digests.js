@@ -49,8 +49,8 @@ function addressDraft(shape, points, print, book = null) {
 // its number of points, the index of its first point, and its address; a stay names its place by
 // row. The addresses are told apart in `book`, or in one of the draft's own: drafted with the
 // page's book (the store's), the places carry their numbers in it (`address`), so that the store
-// need not find them again; else their texts (`region`, `road`, `lot`). numberAt(i), where given, is the number of point i's address
-// in `book`, found beforehand (addressAt is then not asked).
+// need not find them again; else their texts (`region`, `road`, `lot`). numberAt(i), where given,
+// is the number of point i's address in `book`, found beforehand (addressAt is then not asked).
 function namedDraft(shape, print, n, msAt, addressAt, sameAsBefore, book = null, numberAt = null) {
   const own = book ?? addressBook();
   const day = ++own.day;
@@ -78,12 +78,7 @@ function namedDraft(shape, print, n, msAt, addressAt, sameAsBefore, book = null,
   }
   const places = { length: m, first: first.slice(0, m), last: last.slice(0, m), count: count.slice(0, m), index: index.slice(0, m) };
   if (book) places.address = address.slice(0, m);
-  else Object.assign(places, { region: new Array(m), road: new Array(m), lot: new Array(m) });
-  for (let k = 0; k < m && !book; k++) {
-    places.region[k] = own.region[address[k]];
-    places.road[k] = own.road[address[k]];
-    places.lot[k] = own.lot[address[k]];
-  }
+  else for (const field of ['region', 'road', 'lot']) places[field] = Array.from(address.subarray(0, m), (a) => own[field][a]);
   const stays = shape.stays.map(([from, to], k) => ({ from: msAt(from), to: msAt(to), place: own.row[numberOf(from)],
     lat: shape.centres[2 * k], lon: shape.centres[2 * k + 1] }));
   return { ...shape, print, places, stays };
