@@ -59,8 +59,3 @@ function growBook(book) {
     book[name] = grown;
   }
 }
-
-// Each field after its length, so that no two addresses share a key.
-function addressKey({ region, road, lot }) {
-  return region.length + ':' + region + road.length + ':' + road + lot;
-}

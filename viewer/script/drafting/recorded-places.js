@@ -10,7 +10,7 @@ async function recordedPlaces(db) {
   const [lat, lon, address] = [[], [], []];
   const addresses = [];
   const spots = [];  // by address, the spots kept with it: whole 1e-5 degrees of latitude and longitude
-  const known = new Map();
+  const book = addressBook();
   const hidden = new Set(await requested(db.transaction(HIDDEN).objectStore(HIDDEN).getAllKeys()));
   for await (const days of datedRuns(db, DAYS, 100)) {
     for (const day of days) {
@@ -19,11 +19,9 @@ async function recordedPlaces(db) {
       let which = -1;
       for (const point of day.points) {
         if (!before || !sameAddress(point, before)) {
-          const key = addressKey(point);
-          which = known.get(key) ?? -1;
-          if (which < 0) {
-            which = addresses.push([point.region, point.road, point.lot]) - 1;
-            known.set(key, which);
+          which = addressNumber(book, point.region, point.road, point.lot);
+          if (which === addresses.length) {
+            addresses.push([point.region, point.road, point.lot]);
             spots.push(new Set());
           }
           before = point;

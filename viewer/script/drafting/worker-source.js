@@ -12,7 +12,7 @@ function draftingSource() {
     cellRow, cellColumn, tileOf, blockOf, spanOf, dayNumber, sectionBase, sectionBaseOfDay, spotsOf, keyByBlock,
     byteWriter, room, spotRun, placeBytes, putNumber, cellStepCode,
     stayCentres, draftCells,
-    addressBook, addressNumber, addressHash, textHash, growBook, addressKey,
+    addressBook, addressNumber, addressHash, textHash, growBook,
     draftDigest, draftDay, draftShape, addressDraft, namedDraft, outlineOf, rankRun, isNumberWithin, isShortText, hasPlace,
     isDayRecord, isImported, readDay, unpackDay,
     gather, readByDate, unpackPoints, recordedPlaces, recordedTree, selectRank, nearRecorded, nearestPlace,

@@ -66,7 +66,7 @@ function placeNumbers(tx, ready) {
       const numbered = lists.map((list) => {
         const { book } = known;
         const addresses = list.address ?? Int32Array.from(list.region, (region, k) => addressNumber(book, region, list.road[k], list.lot[k]));
-        const idOf = placeIds(known, book.lot.length - 1);  // every address of the book has room: none is added below
+        const idOf = placeIds(known);  // (none is added to the book below)
         const ids = new Uint32Array(list.length);
         for (let k = 0; k < list.length; k++) {
           const address = addresses[k];
@@ -102,10 +102,10 @@ function placeNumbers(tx, ready) {
   };
 }
 
-// The place numbers by the page's addresses (-1 where none is known), grown to hold `address`:
-// they grow with the book, so that one is asked of any address in it.
-function placeIds(known, address) {
-  if (address >= known.ids.length) {
+// The place numbers by the page's addresses (-1 where none is known), grown with the book to hold
+// every address in it.
+function placeIds(known) {
+  if (known.ids.length < known.book.lot.length) {
     const grown = new Int32Array(Math.max(2 * known.ids.length, known.book.lot.length, 256)).fill(-1);
     grown.set(known.ids);
     known.ids = grown;
@@ -148,7 +148,7 @@ function learnBlock(known, block) {
     if (region === null || region === undefined) return;
     const { road, lot } = placeAt(block, k);
     const address = addressNumber(known.book, region, road, lot);
-    placeIds(known, address)[address] = block.block * PLACE_BLOCK + k;
+    placeIds(known)[address] = block.block * PLACE_BLOCK + k;
   });
 }
 

@@ -21,12 +21,12 @@ function packDay({ date, points, sources }) {
 
 // Numbers a packed day's addresses, each once, in `places` ([region, road, lot]); -1 for none.
 function addressNumbers(places) {
-  const known = new Map();
+  const book = addressBook();
   return (region, road, lot) => {
     if (!region && !road && !lot) return -1;
-    const key = addressKey({ region, road, lot });
-    if (!known.has(key)) known.set(key, places.push([region, road, lot]) - 1);
-    return known.get(key);
+    const number = addressNumber(book, region, road, lot);
+    if (number === places.length) places.push([region, road, lot]);
+    return number;
   };
 }
 
