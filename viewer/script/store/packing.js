@@ -21,9 +21,10 @@ function packDay({ date, points, sources }) {
 
 // Numbers a packed day's addresses, each once, in `places` ([region, road, lot]); -1 for none.
 function addressNumbers(places) {
-  const book = addressBook();
+  let book = null;  // (made at the first address: a day that has none needs none)
   return (region, road, lot) => {
     if (!region && !road && !lot) return -1;
+    book ??= addressBook();
     const number = addressNumber(book, region, road, lot);
     if (number === places.length) places.push([region, road, lot]);
     return number;
